@@ -1,0 +1,3 @@
+#include "core/QuorvixProcessor.h"
+#include <gtest/gtest.h>
+TEST (Smoke, Constructs) { QuorvixProcessor p; EXPECT_EQ (p.getName(), "Quorvix Veldspar"); }
