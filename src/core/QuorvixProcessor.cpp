@@ -66,16 +66,24 @@ void QuorvixProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     toneChain.prepare ({ sampleRate, (juce::uint32) juce::jmax (0, samplesPerBlock),
                          (juce::uint32) getTotalNumInputChannels() });
+    analyser.prepare (sampleRate, 2.0);
+    beforeSpectrum.prepare (sampleRate);
+    afterSpectrum.prepare (sampleRate);
 }
 
 void QuorvixProcessor::releaseResources()
 {
     toneChain.resetStates();
+    analyser.reset();
 }
 
 void QuorvixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+
+    // Capture and the input spectrum see the block as it arrived.
+    analyser.pushBlock (buffer);
+    beforeSpectrum.pushBlock (buffer);
 
     // The five raw parameter values are looked up once at construction; reading
     // them here is one atomic load each.
@@ -89,6 +97,8 @@ void QuorvixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
                        peakCutFrequency.load (std::memory_order_relaxed),
                        peakCutGainDb.load (std::memory_order_relaxed),
                        peakCutQ.load (std::memory_order_relaxed));
+
+    afterSpectrum.pushBlock (buffer);
 }
 
 juce::AudioProcessorEditor* QuorvixProcessor::createEditor()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "analysis/AnalysisResult.h"
+#include "analysis/LowEndAnalyser.h"
+#include "analysis/SpectrumAnalyser.h"
 #include "core/Parameters.h"
 #include "core/ToneChain.h"
 
@@ -43,6 +45,20 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // Analysis interface, message thread only. runAnalysis finishes the capture
+    // for the current target and stores the explanation; the getters return copies.
+    void runAnalysis();
+    float getAnalysisProgress() const noexcept;
+    Quorvix::AnalysisResult getAnalysisResult() const;
+    juce::String getExplanationText() const;
+    juce::String getApplyMessage() const;
+    void clearApplyMessage();
+
+    // Writes the last result's suggestions into "mud", "tightness", "focus" and
+    // "mix" (notifying the host), sets the sub-peak cut and stores the apply
+    // message. Does nothing before the first finished analysis. Message thread.
+    void applySuggestions();
+
     Quorvix::TargetMode getTargetMode() const noexcept
     {
         return static_cast<Quorvix::TargetMode> (targetMode.load (std::memory_order_relaxed));
@@ -58,6 +74,13 @@ private:
     ToneChain toneChain;
 
 public:
+    // Capture and analysis of the unprocessed input, and the "Before"/"After"
+    // spectra. The audio thread feeds them in processBlock; the editor's timer
+    // reads them (analysisDone, fetchFrame) on the message thread.
+    Quorvix::LowEndAnalyser analyser;
+    Quorvix::SpectrumAnalyser beforeSpectrum;
+    Quorvix::SpectrumAnalyser afterSpectrum;
+
     // Written on the message thread (editor, state restore, Apply), read by the
     // audio thread once per block: single relaxed loads and stores.
     std::atomic<int> targetMode { static_cast<int> (Quorvix::TargetMode::mixBus) };
@@ -66,6 +89,11 @@ public:
     std::atomic<float> peakCutQ { 1.4f };
 
 private:
+    // Guards the two texts; held only around one copy or assignment.
+    juce::ReadWriteLock textLock;
+    juce::String explanationText;
+    juce::String applyMessage;
+
     std::atomic<float>* mudValue = nullptr;
     std::atomic<float>* tightnessValue = nullptr;
     std::atomic<float>* focusValue = nullptr;

@@ -1,0 +1,321 @@
+#include "analysis/LowEndAnalyser.h"
+
+#include "analysis/AnalysisRules.h"
+
+#include <cmath>
+
+namespace Quorvix
+{
+namespace
+{
+constexpr float bandFilterQ = 0.707f;
+constexpr float narrowBandQ = 3.0f;
+constexpr float readyBroadbandDb = -30.0f;
+constexpr float readySpread = 0.2f;
+
+struct BandEdges
+{
+    float highPass, lowPass;
+};
+constexpr std::array<BandEdges, 3> bandEdges { { { 30.0f, 120.0f }, { 150.0f, 350.0f }, { 400.0f, 800.0f } } };
+
+inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
+inline void storeShared (float& slot, float value) noexcept
+{
+    std::atomic_ref<float> (slot).store (value, std::memory_order_relaxed);
+}
+
+// A filter fed with an extreme value can overflow into inf or NaN and would then
+// stay there; clear its state so the capture recovers with the next block.
+template <typename Filter>
+void clearIfNotFinite (Filter& filter, float lastOutput) noexcept
+{
+    if (! std::isfinite (lastOutput))
+        filter.reset();
+}
+
+float spreadOf (float a, float b, float c) noexcept
+{
+    return juce::jmax (a, b, c) - juce::jmin (a, b, c);
+}
+} // namespace
+
+LowEndAnalyser::LowEndAnalyser()
+    : monoScratch ((size_t) maxCaptureBlock),
+      subScratch ((size_t) maxCaptureBlock),
+      lowMidScratch ((size_t) maxCaptureBlock),
+      referenceScratch ((size_t) maxCaptureBlock)
+{
+}
+
+void LowEndAnalyser::prepare (double sampleRate, double requiredSeconds)
+{
+    const std::scoped_lock lock (storageMutex);
+
+    const auto required = static_cast<int> (sampleRate * requiredSeconds);
+    const auto capacity = static_cast<int> (sampleRate * ringSeconds);
+
+    for (auto* ring : { &rings.broadband, &rings.sub, &rings.lowMid, &rings.reference })
+        ring->assign ((size_t) juce::jmax (0, capacity), 0.0f);
+
+    // Coefficients are built for the sample rate as a float, as the filters use it.
+    const auto rate = static_cast<double> (static_cast<float> (sampleRate));
+    for (size_t i = 0; i < bandFilters.size(); ++i)
+    {
+        *bandFilters[i].highPass.coefficients =
+            juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (rate, bandEdges[i].highPass, bandFilterQ);
+        *bandFilters[i].lowPass.coefficients =
+            juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (rate, bandEdges[i].lowPass, bandFilterQ);
+        bandFilters[i].reset();
+    }
+
+    for (int k = 0; k < numNarrowBands; ++k)
+    {
+        auto& filter = bandPassFilters[(size_t) k];
+        *filter.coefficients =
+            juce::dsp::IIR::ArrayCoefficients<float>::makeBandPass (rate, narrowBandCentre (k), narrowBandQ);
+        filter.reset();
+        rings.bands[(size_t) k].assign ((size_t) juce::jmax (0, capacity), 0.0f);
+    }
+
+    requiredSamples.store (juce::jmax (0, required), std::memory_order_relaxed);
+    capacitySamples.store (juce::jmax (0, capacity), std::memory_order_relaxed);
+    clearCaptureLocked();
+}
+
+void LowEndAnalyser::reset()
+{
+    const std::scoped_lock lock (storageMutex);
+    clearCaptureLocked();
+}
+
+void LowEndAnalyser::clearCaptureLocked()
+{
+    for (auto* ring : { &rings.broadband, &rings.sub, &rings.lowMid, &rings.reference })
+        std::fill (ring->begin(), ring->end(), 0.0f);
+    for (auto& ring : rings.bands)
+        std::fill (ring.begin(), ring.end(), 0.0f);
+
+    // Not concurrent with pushBlock: the audio thread's own counters can be
+    // cleared here directly.
+    writeIndex = 0;
+    filledSamples = 0;
+    sumOfSquares = {};
+    restartCapture();
+    audioGeneration = CaptureStatus::unpack (status.word.load (std::memory_order_relaxed)).generation;
+}
+
+void LowEndAnalyser::restartCapture() noexcept
+{
+    // A new generation with nothing captured and the flag lowered. The audio
+    // thread empties its counters when it sees the new generation at its next
+    // block, and a block still running on the old one cannot publish over this.
+    auto current = status.word.load (std::memory_order_relaxed);
+    for (;;)
+    {
+        const auto fields = CaptureStatus::unpack (current);
+        const auto next = CaptureStatus::pack ({ fields.generation + 1, 0, false });
+        if (status.word.compare_exchange_weak (current, next, std::memory_order_acq_rel, std::memory_order_relaxed))
+            return;
+    }
+}
+
+bool LowEndAnalyser::readyForAnalysis (int filled, int required, int capacity) const noexcept
+{
+    if (filled >= capacity)
+        return true;
+
+    const auto broadband = decibelsFromSumOfSquares (sumOfSquares[0], filled);
+    const auto lowMid = decibelsFromSumOfSquares (sumOfSquares[2], filled);
+    const auto reference = decibelsFromSumOfSquares (sumOfSquares[3], filled);
+    const auto sub = broadband > -60.0f ? decibelsFromSumOfSquares (sumOfSquares[1], filled) : -60.0f;
+
+    const auto s = relativeBandLevel (sub, broadband);
+    const auto m = relativeBandLevel (lowMid, broadband);
+    const auto r = relativeBandLevel (reference, broadband);
+    const auto fraction = static_cast<float> (filled) / static_cast<float> (juce::jmax (required, 1));
+
+    return fraction >= 1.0f && broadband > readyBroadbandDb && spreadOf (s, m, r) > readySpread;
+}
+
+void LowEndAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcept
+{
+    const auto required = requiredSamples.load (std::memory_order_relaxed);
+    if (required <= 0)
+        return;
+
+    const auto numSamples = block.getNumSamples();
+    if (numSamples > maxCaptureBlock)
+        return;
+
+    auto published = status.word.load (std::memory_order_acquire);
+    const auto atStart = CaptureStatus::unpack (published);
+    if (atStart.generation != audioGeneration)
+    {
+        // finish() asked for a new capture since the last block.
+        audioGeneration = atStart.generation;
+        writeIndex = 0;
+        filledSamples = 0;
+        sumOfSquares = {};
+    }
+    const auto capacity = capacitySamples.load (std::memory_order_relaxed);
+    if (capacity <= 0)
+        return;
+
+    // Mono mix; samples that are not finite are captured as silence.
+    const auto numChannels = block.getNumChannels();
+    const auto gain = 1.0f / static_cast<float> (juce::jmax (numChannels, 1));
+    auto* mono = monoScratch.data();
+    std::fill (mono, mono + numSamples, 0.0f);
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto* x = block.getReadPointer (c);
+        for (int j = 0; j < numSamples; ++j)
+            mono[j] += x[j] * gain;
+    }
+    for (int j = 0; j < numSamples; ++j)
+        mono[j] = finiteOrZero (mono[j]);
+
+    auto* subBand = subScratch.data();
+    auto* lowMidBand = lowMidScratch.data();
+    auto* referenceBand = referenceScratch.data();
+    for (int j = 0; j < numSamples; ++j)
+    {
+        subBand[j] = bandFilters[0].processSample (mono[j]);
+        lowMidBand[j] = bandFilters[1].processSample (mono[j]);
+        referenceBand[j] = bandFilters[2].processSample (mono[j]);
+    }
+
+    std::array<float, numNarrowBands> lastNarrow {};
+    float* const wideRings[4] = { rings.broadband.data(), rings.sub.data(), rings.lowMid.data(), rings.reference.data() };
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto w = (size_t) writeIndex;
+        const float values[4] = { mono[j], subBand[j], lowMidBand[j], referenceBand[j] };
+
+        const auto full = filledSamples >= capacity;
+        for (size_t r = 0; r < 4; ++r)
+        {
+            auto& slot = wideRings[r][w];
+            if (full)
+                sumOfSquares[r] -= static_cast<double> (slot) * slot;
+            sumOfSquares[r] += static_cast<double> (values[r]) * values[r];
+            storeShared (slot, values[r]);
+        }
+
+        for (size_t k = 0; k < (size_t) numNarrowBands; ++k)
+        {
+            lastNarrow[k] = bandPassFilters[k].processSample (mono[j]);
+            storeShared (rings.bands[k][w], lastNarrow[k]);
+        }
+
+        writeIndex = (writeIndex + 1) % capacity;
+        filledSamples = juce::jmin (capacity, filledSamples + 1);
+    }
+
+    if (numSamples > 0)
+    {
+        const auto last = (size_t) numSamples - 1;
+        clearIfNotFinite (bandFilters[0], subBand[last]);
+        clearIfNotFinite (bandFilters[1], lowMidBand[last]);
+        clearIfNotFinite (bandFilters[2], referenceBand[last]);
+        for (size_t k = 0; k < (size_t) numNarrowBands; ++k)
+            clearIfNotFinite (bandPassFilters[k], lastNarrow[k]);
+        for (auto& sum : sumOfSquares)
+            if (! std::isfinite (sum))
+                sum = 0.0;
+    }
+
+    // The readiness test only ever raises the flag, so it is skipped while the
+    // flag is up.
+    const auto raise = ! atStart.done && filledSamples >= required
+                       && readyForAnalysis (filledSamples, required, capacity);
+
+    // Publish, unless finish() restarted the capture while this block ran.
+    for (;;)
+    {
+        const auto now = CaptureStatus::unpack (published);
+        if (now.generation != audioGeneration)
+            return;
+        const auto next = CaptureStatus::pack ({ audioGeneration, filledSamples, now.done || raise });
+        if (status.word.compare_exchange_weak (published, next, std::memory_order_release, std::memory_order_acquire))
+            return;
+    }
+}
+
+float LowEndAnalyser::getProgress() const noexcept
+{
+    const auto capacity = capacitySamples.load (std::memory_order_relaxed);
+    const auto required = requiredSamples.load (std::memory_order_relaxed);
+    if (capacity <= 0 || required <= 0)
+        return 0.0f;
+    const auto p = static_cast<float> (capturedSamples.load()) / static_cast<float> (required);
+    return juce::jlimit (0.0f, 1.0f, p);
+}
+
+void LowEndAnalyser::finish (TargetMode mode)
+{
+    const std::scoped_lock lock (storageMutex);
+
+    // Samples up to the published count are complete; the acquire makes them
+    // visible here.
+    const auto filled = capturedSamples.load (std::memory_order_acquire);
+    if (filled < minAnalysisSamples)
+    {
+        restartCapture();
+        return;
+    }
+
+    AnalysisResult r;
+    r.levelDb[0] = sharedRmsDecibels (rings.broadband, filled);
+    r.levelDb[1] = sharedRmsDecibels (rings.sub, filled);
+    r.levelDb[2] = sharedRmsDecibels (rings.lowMid, filled);
+    r.levelDb[3] = sharedRmsDecibels (rings.reference, filled);
+
+    const auto s = relativeBandLevel (r.levelDb[1], r.levelDb[0]);
+    const auto m = relativeBandLevel (r.levelDb[2], r.levelDb[0]);
+    const auto ref = relativeBandLevel (r.levelDb[3], r.levelDb[0]);
+    r.subRelative = s;
+    r.lowMidRelative = m;
+    r.referenceRelative = ref;
+    r.severity = juce::jlimit (0.0f, 1.0f, (0.45f * s + 0.55f * m) * (1.0f - 0.4f * ref));
+    r.confidence = confidenceLevel (r.levelDb[0], filled, requiredSamples.load (std::memory_order_relaxed),
+                                    spreadOf (s, m, ref));
+    r.lowEndClass = classifyLowEnd (s, m, mode);
+
+    if (r.lowEndClass == static_cast<int> (LowEndClass::strongSub)
+        || r.lowEndClass == static_cast<int> (LowEndClass::mudAndSub))
+    {
+        float gain = 0.0f;
+        float q = 1.4f;
+        const auto frequency = findPeak (rings, filled, r.levelDb[1], r.levelDb[0], gain, q);
+        if (frequency > 0.0f)
+        {
+            r.peakFrequency = frequency;
+            r.peakGainDb = gain;
+            r.peakQ = q;
+            r.hasPeak = true;
+        }
+    }
+
+    suggestSettings (r, mode);
+    buildResultTexts (r);
+    r.valid = true;
+
+    {
+        const juce::ScopedWriteLock writeLock (resultLock);
+        result = r;
+    }
+
+    // Lowering the flag and restarting are one step, so the flag cannot come
+    // back up from the capture that was just measured.
+    restartCapture();
+}
+
+AnalysisResult LowEndAnalyser::getResult() const
+{
+    const juce::ScopedReadLock readLock (resultLock);
+    return result;
+}
+} // namespace Quorvix
