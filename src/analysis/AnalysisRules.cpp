@@ -69,6 +69,11 @@ juce::String d1 (float x) { return juce::String (x, 1); }
 juce::String d0 (float x) { return juce::String (x, 0); }
 } // namespace
 
+float severityOf (float s, float m, float r) noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, (0.45f * s + 0.55f * m) * (1.0f - 0.4f * r));
+}
+
 int confidenceLevel (float broadbandDb, int filled, int required, float spread) noexcept
 {
     const auto fraction = juce::jlimit (0.0f, 1.0f,

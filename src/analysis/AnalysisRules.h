@@ -9,6 +9,10 @@ namespace Quorvix
 {
 struct CaptureRings;
 
+// How much low-end correction a stretch calls for, 0..1, from the relative sub,
+// low-mid and reference levels; it limits the suggested mud and tightness.
+float severityOf (float subRelative, float lowMidRelative, float referenceRelative) noexcept;
+
 // How far a measurement can be trusted: 0 low, 1 medium, 2 high. Fewer samples
 // than required always give 0.
 int confidenceLevel (float broadbandDb, int filled, int required, float spread) noexcept;

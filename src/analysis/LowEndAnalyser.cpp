@@ -279,7 +279,7 @@ void LowEndAnalyser::finish (TargetMode mode)
     r.subRelative = s;
     r.lowMidRelative = m;
     r.referenceRelative = ref;
-    r.severity = juce::jlimit (0.0f, 1.0f, (0.45f * s + 0.55f * m) * (1.0f - 0.4f * ref));
+    r.severity = severityOf (s, m, ref);
     r.confidence = confidenceLevel (r.levelDb[0], filled, requiredSamples.load (std::memory_order_relaxed),
                                     spreadOf (s, m, ref));
     r.lowEndClass = classifyLowEnd (s, m, mode);

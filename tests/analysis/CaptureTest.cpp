@@ -1,0 +1,179 @@
+// The capture and the finished analysis on real signals, through the processor.
+#include "SignalRig.h"
+#include "analysis/Levels.h"
+
+#include <gtest/gtest.h>
+
+using namespace AnalysisTesting;
+
+TEST (Capture, DoneFlagRisesWhenTheMaterialAllows)
+{
+    struct Case
+    {
+        const char* what;
+        Signal signal;
+        int expectedBlocks;
+    };
+    const Case cases[] = {
+        { "loud, varied: right after two seconds", sine (50.0f, 0.4f), twoSeconds / blockSize },
+        { "-40 dB: only when the rings are full", sine (50.0f, 0.01414f), eightSeconds / blockSize },
+        { "loud but uniform: only when full", noise (0.3f), eightSeconds / blockSize },
+        { "silence: only when full", [] (int64_t) { return 0.0f; }, eightSeconds / blockSize },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        EXPECT_EQ (rig.blocksUntilDone (c.signal, 900), c.expectedBlocks) << c.what;
+    }
+}
+
+TEST (Capture, ProgressAndBlockLimits)
+{
+    QuorvixProcessor unprepared;
+    EXPECT_EQ (unprepared.getAnalysisProgress(), 0.0f);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    block.clear();
+    unprepared.processBlock (block, midi);
+    EXPECT_EQ (unprepared.analyser.capturedSamples.load(), 0) << "nothing is captured before prepare";
+
+    Rig rig;
+    const auto tone = sine (80.0f, 0.3f);
+    rig.play (tone, 48000);
+    EXPECT_FLOAT_EQ (rig.processor->getAnalysisProgress(), 0.5f);
+
+    rig.play (tone, 8192, 8192);
+    EXPECT_EQ (rig.captured(), 48000 + 8192) << "a block of 8192 is captured";
+    rig.play (tone, 8193, 8193);
+    EXPECT_EQ (rig.captured(), 48000 + 8192) << "a block of 8193 is ignored";
+
+    rig.play (tone, 0, 0);
+    EXPECT_EQ (rig.captured(), 48000 + 8192) << "an empty block changes nothing";
+
+    rig.play (tone, 9 * 48000);
+    EXPECT_EQ (rig.captured(), eightSeconds) << "the count stops at the ring capacity";
+    EXPECT_EQ (rig.processor->getAnalysisProgress(), 1.0f);
+
+    rig.processor->releaseResources();
+    EXPECT_EQ (rig.processor->getAnalysisProgress(), 0.0f);
+    EXPECT_FALSE (rig.processor->analyser.analysisDone.load());
+}
+
+TEST (Capture, FewerChannelsAndOppositeChannels)
+{
+    Rig rig;
+    juce::AudioBuffer<float> mono (1, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        mono.setSample (0, i, 0.5f);
+    rig.processor->processBlock (mono, rig.midi);
+    EXPECT_EQ (rig.captured(), blockSize);
+
+    // Left and right cancel: the capture hears silence.
+    juce::AudioBuffer<float> opposite (2, blockSize);
+    Rig silentRig;
+    for (int b = 0; b < 20; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto x = std::sin ((float) (b * blockSize + i) * 0.01f);
+            opposite.setSample (0, i, x);
+            opposite.setSample (1, i, -x);
+        }
+        silentRig.processor->processBlock (opposite, silentRig.midi);
+    }
+    EXPECT_EQ (silentRig.analyse().levelDb[0], -60.0f);
+}
+
+TEST (Analysis, FinishedResultsOnRealSignals)
+{
+    {
+        Rig rig;
+        rig.play ([] (int64_t) { return 0.0f; }, eightSeconds);
+        const auto r = rig.analyse();
+        EXPECT_TRUE (r.valid);
+        EXPECT_EQ (r.lowEndClass, (int) LowEndClass::thinLowEnd);
+        EXPECT_EQ (r.confidence, 0);
+        EXPECT_EQ (r.confidenceText, juce::String ("Low confidence - signal too quiet"));
+        for (auto level : r.levelDb)
+            EXPECT_EQ (level, -60.0f);
+        EXPECT_EQ (r.severity, 0.0f);
+        EXPECT_FLOAT_EQ (r.suggestedMud, 0.0f);
+        EXPECT_FLOAT_EQ (r.suggestedTightness, 7.5f);
+        EXPECT_FLOAT_EQ (r.suggestedFocus, 30.0f);
+        EXPECT_FLOAT_EQ (r.suggestedMix, 25.0f);
+    }
+    {
+        Rig rig;
+        rig.play (sine (50.0f, 0.4f), twoSeconds);
+        const auto r = rig.analyse();
+        EXPECT_EQ (r.lowEndClass, (int) LowEndClass::strongSub);
+        EXPECT_EQ (r.confidence, 2);
+        ASSERT_TRUE (r.hasPeak);
+        EXPECT_EQ (r.peakFrequency, narrowBandCentre (9)) << "the band centre nearest 50 Hz";
+        EXPECT_LE (r.peakGainDb, -3.1f);
+        EXPECT_GE (r.peakGainDb, -9.0f);
+        EXPECT_TRUE (r.detail.endsWith (" dB cut at " + juce::String (narrowBandCentre (9), 0) + " Hz")) << r.detail;
+    }
+    {
+        Rig rig;
+        rig.play (sine (250.0f, 0.4f), twoSeconds);
+        const auto r = rig.analyse();
+        EXPECT_EQ (r.lowEndClass, (int) LowEndClass::lowMidBuildup);
+        EXPECT_FALSE (r.hasPeak);
+        EXPECT_EQ (r.peakFrequency, 0.0f);
+        EXPECT_EQ (r.peakQ, 1.4f);
+    }
+}
+
+TEST (Analysis, ShortCapturesAndRestart)
+{
+    Rig rig;
+    rig.play (sine (50.0f, 0.4f), 511, 511);
+    rig.processor->runAnalysis();
+    EXPECT_FALSE (rig.processor->getAnalysisResult().valid) << "511 samples give no result";
+    EXPECT_EQ (rig.processor->getExplanationText(),
+               juce::String ("Analysis incomplete. Play audio through the plugin and press Analyse."));
+    EXPECT_EQ (rig.processor->getAnalysisProgress(), 0.0f) << "the capture restarted";
+
+    rig.play (sine (50.0f, 0.4f), 512, 512);
+    const auto r = rig.analyse();
+    EXPECT_TRUE (r.valid) << "512 samples give one";
+    EXPECT_EQ (r.confidence, 0) << "fewer samples than required";
+
+    // The analysis after a restart only hears what came afterwards.
+    rig.play (sine (250.0f, 0.4f), twoSeconds);
+    EXPECT_EQ (rig.analyse().lowEndClass, (int) LowEndClass::lowMidBuildup);
+}
+
+TEST (Analysis, RecoversFromNonFiniteInput)
+{
+    Rig rig;
+    rig.play ([] (int64_t) { return std::numeric_limits<float>::quiet_NaN(); }, 4800);
+    rig.play ([] (int64_t) { return std::numeric_limits<float>::infinity(); }, 4800);
+    rig.play ([] (int64_t n) { return (n % 2) ? 3.0e38f : -3.0e38f; }, 4800);
+    rig.processor->runAnalysis(); // drop what was captured so far
+
+    rig.play (sine (250.0f, 0.4f), twoSeconds);
+    const auto r = rig.analyse();
+    for (auto level : r.levelDb)
+        EXPECT_TRUE (std::isfinite (level));
+    EXPECT_GT (r.levelDb[0], -20.0f);
+    EXPECT_EQ (r.lowEndClass, (int) LowEndClass::lowMidBuildup);
+}
+
+TEST (Analysis, TargetModeChangesClassAndWording)
+{
+    // A sub level between the mix-bus (0.6) and bass (0.75) thresholds.
+    Rig rig;
+    const Signal material = [s = sine (60.0f, 0.3f), m = sine (700.0f, 0.5f)] (int64_t n) { return s (n) + m (n); };
+    rig.play (material, twoSeconds);
+    const auto mix = rig.analyse();
+    ASSERT_GT (mix.subRelative, 0.6f);
+    ASSERT_LT (mix.subRelative, 0.75f);
+    EXPECT_EQ (mix.lowEndClass, (int) LowEndClass::strongSub);
+
+    rig.processor->setTargetMode (TargetMode::bass);
+    rig.play (material, twoSeconds);
+    EXPECT_EQ (rig.analyse().lowEndClass, (int) LowEndClass::balanced);
+    EXPECT_TRUE (rig.processor->getExplanationText().contains ("the bass"));
+}
