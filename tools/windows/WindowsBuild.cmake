@@ -1,0 +1,32 @@
+# Additions for the Windows x64 cross build (MinGW-w64, see
+# cmake/mingw-w64-x86_64.cmake), included by the top CMakeLists.txt.
+#
+# Debian's JUCE has its bundled image codecs removed; the Windows module links
+# static MinGW builds of libpng and libjpeg-turbo made by
+# tools/windows/build-deps.sh, and zlib from libz-mingw-w64-dev.
+
+set (QUORVIX_WIN_DEPS "${CMAKE_BINARY_DIR}/deps/prefix" CACHE PATH
+    "Prefix of the static MinGW libpng and libjpeg (tools/windows/build-deps.sh)")
+
+foreach (lib png16 jpeg)
+    if (NOT EXISTS "${QUORVIX_WIN_DEPS}/lib/lib${lib}.a")
+        message (FATAL_ERROR "${QUORVIX_WIN_DEPS}/lib/lib${lib}.a is missing: run tools/windows/build-deps.sh first")
+    endif()
+endforeach()
+find_library (QUORVIX_MINGW_ZLIB NAMES libz.a REQUIRED)
+
+target_include_directories (QuorvixVeldspar PRIVATE "${QUORVIX_WIN_DEPS}/include")
+target_link_libraries (QuorvixVeldspar PRIVATE
+    "${QUORVIX_WIN_DEPS}/lib/libpng16.a"
+    "${QUORVIX_WIN_DEPS}/lib/libjpeg.a"
+    "${QUORVIX_MINGW_ZLIB}")
+
+# The Linux test suite, benchmarks and demo host need GoogleTest, Google
+# Benchmark and a JUCE host build for Linux; the Windows module has its own
+# Wine-hosted tests instead.
+set (QUORVIX_BUILD_TESTS OFF)
+set (QUORVIX_BUILD_BENCH OFF)
+set (QUORVIX_BUILD_TOOLS OFF)
+
+enable_testing()
+add_subdirectory ("${CMAKE_SOURCE_DIR}/tests/windows" "${CMAKE_BINARY_DIR}/tests/windows")
