@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -32,20 +34,25 @@ void processBlockCost (benchmark::State& state)
     fillNoise (source, random);
     juce::MidiBuffer midi;
 
+    // Only the callback is timed, not the copy of the input.
+    double seconds = 0.0;
     for (auto _ : state)
     {
         buffer.makeCopyOf (source, true);
+        const auto start = std::chrono::steady_clock::now();
         processor.processBlock (buffer, midi);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        state.SetIterationTime (elapsed.count());
+        seconds += elapsed.count();
     }
 
     const auto samples = static_cast<double> (state.iterations()) * blockSize;
-    state.counters["ns_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_factor"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+    state.counters["ns_per_sample"] = seconds * 1.0e9 / samples;
+    state.counters["realtime_factor"] = samples / sampleRate / seconds;
 }
 } // namespace
 
-BENCHMARK (processBlockCost)->Arg (32)->Arg (64)->Arg (512)->Arg (4096)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processBlockCost)->Arg (32)->Arg (64)->Arg (512)->Arg (4096)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
