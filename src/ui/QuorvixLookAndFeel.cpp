@@ -170,10 +170,14 @@ public:
     }
 };
 
-QuorvixLookAndFeel sharedLookAndFeel;
 } // namespace
 
+// Built on first use rather than during static initialisation: the framework's
+// own colour constants, which the base class reads, live in another translation
+// unit and may not exist yet while the module loads. It is destroyed when the
+// module unloads, after the last editor is gone.
 juce::LookAndFeel& Quorvix::getSharedLookAndFeel() noexcept
 {
+    static QuorvixLookAndFeel sharedLookAndFeel;
     return sharedLookAndFeel;
 }

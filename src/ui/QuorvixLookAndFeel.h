@@ -5,7 +5,7 @@
 namespace Quorvix
 {
 // The one look-and-feel instance shared by every editor in the process. It is
-// built while the module loads and outlives every component that uses it; the
-// editor installs it on itself and removes it again when it is destroyed.
+// built on first use and outlives every component that uses it; the editor
+// installs it on itself and removes it again when it is destroyed.
 juce::LookAndFeel& getSharedLookAndFeel() noexcept;
 } // namespace Quorvix
