@@ -16,7 +16,9 @@
 #include <pluginterfaces/vst/vstspeaker.h>
 #include <pluginterfaces/vst/vsttypes.h>
 
-#define NOMINMAX
+#ifndef NOMINMAX
+ #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
