@@ -51,40 +51,57 @@ juce::String describeCombinedChange (float mudChange, float tightnessChange, flo
     return withClause (sentence, mix, " Mix is at ", "%, which preserves some of the original low-end character.");
 }
 
+namespace
+{
+// The sentences for a change of one setting, by size, and the blend clause that
+// follows when the mix keeps part of the dry signal.
+struct SingleChangeTexts
+{
+    const char* largeTail; // after "A " and the degree word
+    const char* medium;
+    const char* small;
+    const char* blendTail;
+};
+
+juce::String describeSingleChange (float change, float mix, const SingleChangeTexts& texts)
+{
+    if (change < 1.0f)
+        return {};
+
+    juce::String sentence;
+    if (change >= 40.0f)
+        sentence = "A " + degreeWord (change) + texts.largeTail;
+    else if (change >= 15.0f)
+        sentence = texts.medium;
+    else
+        sentence = texts.small;
+
+    return withClause (sentence, mix, " The blend is set to ", texts.blendTail);
+}
+} // namespace
+
 juce::String describeLowMidChange (float oldMud, float newMud, float mix)
 {
-    const auto d = newMud - oldMud;
-    juce::String sentence;
-    if (d < 1.0f)
-        return {};
-    if (d >= 40.0f)
-        sentence = "A " + degreeWord (d)
-                   + " low-mid reduction has been applied. Expect noticeably improved clarity and a cleaner low-end.";
-    else if (d >= 15.0f)
-        sentence = "Low-mid content around 250 Hz has been reduced. The low-end should sound cleaner and less congested.";
-    else
-        sentence = "A subtle low-mid adjustment was applied. The effect will be gentle.";
-
-    return withClause (sentence, mix, " The blend is set to ", "%, preserving some of the original character.");
+    static constexpr SingleChangeTexts texts {
+        " low-mid reduction has been applied. Expect noticeably improved clarity and a cleaner low-end.",
+        "Low-mid content around 250 Hz has been reduced. The low-end should sound cleaner and less congested.",
+        "A subtle low-mid adjustment was applied. The effect will be gentle.",
+        "%, preserving some of the original character.",
+    };
+    return describeSingleChange (newMud - oldMud, mix, texts);
 }
 
 juce::String describeSubChange (float oldTightness, float newTightness, float mix)
 {
-    const auto d = newTightness - oldTightness;
-    juce::String sentence;
-    if (d < 1.0f)
-        return {};
-    if (d >= 40.0f)
-        sentence = "A " + degreeWord (d)
-                   + " sub reduction has been applied via the low shelf. The low-end should feel tighter and more "
-                     "controlled, with improved punch and headroom.";
-    else if (d >= 15.0f)
-        sentence = "Sub energy has been attenuated. The low-end should feel tighter and have more defined punch.";
-    else
-        sentence = "A minor sub adjustment was applied. The change is subtle and intended to preserve low-end weight "
-                   "while reducing excess energy.";
-
-    return withClause (sentence, mix, " The blend is set to ", "%, maintaining some of the original low-end body.");
+    static constexpr SingleChangeTexts texts {
+        " sub reduction has been applied via the low shelf. The low-end should feel tighter and more controlled, "
+        "with improved punch and headroom.",
+        "Sub energy has been attenuated. The low-end should feel tighter and have more defined punch.",
+        "A minor sub adjustment was applied. The change is subtle and intended to preserve low-end weight while "
+        "reducing excess energy.",
+        "%, maintaining some of the original low-end body.",
+    };
+    return describeSingleChange (newTightness - oldTightness, mix, texts);
 }
 
 juce::String buildApplyMessage (const AnalysisResult& r, float previousMud, float previousTightness)
