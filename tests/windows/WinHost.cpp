@@ -706,6 +706,7 @@ int main (int argc, char** argv)
     const auto modulePath = WinHost::toWindowsPath (argv[2]);
     const auto outputFolder = WinHost::toWindowsPath (argc > 3 ? argv[3] : ".");
 
+    WinHost::captureDebugOutput();
     Checks checks;
     if (check == "exports")
     {
@@ -733,5 +734,6 @@ int main (int argc, char** argv)
         if (checks.expect (module.ready(), "module loaded: " + modulePath))
             run->second (module);
     }
+    checks.equal (WinHost::debugAssertionCount(), 0, "framework assertions raised in the module");
     return checks.exitCode();
 }

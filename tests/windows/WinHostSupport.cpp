@@ -1,6 +1,13 @@
 #include "WinHostSupport.h"
 
+#ifndef NOMINMAX
+ #define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace WinHost
@@ -11,6 +18,41 @@ std::string narrow (const Steinberg::char16* text)
     for (; text != nullptr && *text != 0; ++text)
         out += *text < 128 ? static_cast<char> (*text) : '?';
     return out;
+}
+
+namespace
+{
+std::atomic<int> assertionCount { 0 };
+
+// OutputDebugString raises a continuable exception carrying the text; a
+// vectored handler sees it first and lets it pass on.
+LONG CALLBACK onDebugString (EXCEPTION_POINTERS* info)
+{
+    const auto* record = info->ExceptionRecord;
+    constexpr DWORD printException = 0x40010006; // DBG_PRINTEXCEPTION_C
+    if (record->ExceptionCode == printException && record->NumberParameters >= 2)
+    {
+        const auto* text = reinterpret_cast<const char*> (record->ExceptionInformation[1]);
+        if (text != nullptr)
+        {
+            std::printf ("debug: %s", text);
+            std::fflush (stdout);
+            if (std::strstr (text, "JUCE Assertion failure") != nullptr)
+                ++assertionCount;
+        }
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+} // namespace
+
+void captureDebugOutput()
+{
+    AddVectoredExceptionHandler (1, onDebugString);
+}
+
+int debugAssertionCount()
+{
+    return assertionCount.load();
 }
 
 std::string toWindowsPath (std::string path)

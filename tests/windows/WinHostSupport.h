@@ -61,6 +61,11 @@ struct Checks
 // The module's strings are ASCII; UTF-16 ones are narrowed for comparison.
 std::string narrow (const Steinberg::char16* text);
 
+// The module reports framework assertions through OutputDebugString; this echoes
+// every such line and counts those that are assertions.
+void captureDebugOutput();
+int debugAssertionCount();
+
 // Test paths arrive as Unix paths when run under Wine; Windows wants Z:\...
 std::string toWindowsPath (std::string path);
 
