@@ -1,18 +1,17 @@
 # Reads the PE headers of MODULE with OBJDUMP: the VST3 entry points must be
-# exported, and every imported DLL must be a Windows system DLL.
+# exported, and every imported DLL must be a Windows system DLL. Any SEND_ERROR
+# makes the script, and so the test, fail.
 execute_process (COMMAND "${OBJDUMP}" -p "${MODULE}"
     OUTPUT_VARIABLE headers RESULT_VARIABLE result)
 if (NOT result EQUAL 0)
     message (FATAL_ERROR "objdump failed on ${MODULE}")
 endif()
 
-set (failed FALSE)
 foreach (entry GetPluginFactory InitDll ExitDll)
     if (headers MATCHES "\\[ *[0-9]+\\] ${entry}\n")
         message (STATUS "exports ${entry}")
     else()
         message (SEND_ERROR "${entry} is not exported")
-        set (failed TRUE)
     endif()
 endforeach()
 
@@ -26,7 +25,6 @@ foreach (line IN LISTS imports)
     # MinGW's runtimes and the image codecs would have to ship beside the module.
     if (dll MATCHES "^lib|^zlib|mingw|pthread")
         message (SEND_ERROR "imports the non-system DLL ${dll}")
-        set (failed TRUE)
     else()
         message (STATUS "imports ${dll}")
     endif()
