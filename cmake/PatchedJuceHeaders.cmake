@@ -18,6 +18,25 @@ if (_found EQUAL -1)
 endif()
 string (REPLACE "${_by_value}" "const auto& mapping = map[busIndex];" _vst3_common_text "${_vst3_common_text}")
 
+# The same client copies each block into a scratch buffer sized for the block size
+# the host announced; a host that sends a longer block (they do) overflows it. Grow
+# the scratch to the block instead: one allocation, only when a host exceeds the
+# largest block seen so far.
+set (_scratch_clear "    void clear() { channelCounter = 0; }")
+set (_mapped_clear "        scratchBuffer.clear();")
+foreach (_line IN ITEMS _scratch_clear _mapped_clear)
+    string (FIND "${_vst3_common_text}" "${${_line}}" _found)
+    if (_found EQUAL -1)
+        message (FATAL_ERROR "juce_VST3Common.h no longer holds '${${_line}}'; review the scratch buffer fix")
+    endif()
+endforeach()
+string (REPLACE "${_scratch_clear}"
+    "${_scratch_clear}\n    void growTo (int numSamples) { if (numSamples > buffer.getNumSamples()) buffer.setSize (buffer.getNumChannels(), numSamples, false, false, true); }"
+    _vst3_common_text "${_vst3_common_text}")
+string (REPLACE "${_mapped_clear}"
+    "        scratchBuffer.growTo ((int) data.numSamples);\n${_mapped_clear}"
+    _vst3_common_text "${_vst3_common_text}")
+
 # The wrapper includes it as "../format_types/juce_VST3Common.h" relative to its own
 # folder and as <juce_audio_processors/format_types/juce_VST3Common.h>; the
 # angle-bracket form is the one our include path can win.

@@ -156,6 +156,8 @@ void ToneChain::processChunk (juce::AudioBuffer<float>& buffer, int count, int s
     for (int c = 0; c < count; ++c)
         channels[(size_t) c] = buffer.getWritePointer (c, start);
 
+    std::array<float, 2> lastWet { 0.0f, 0.0f };
+
     for (int t = 0; t < length; ++t)
     {
         const auto mudNow = mudSmoother.getNextValue();
@@ -195,6 +197,28 @@ void ToneChain::processChunk (juce::AudioBuffer<float>& buffer, int count, int s
             const auto y = set.tightnessShelf.processSample (set.mudFilter.processSample (set.peakCutFilter.processSample (x)));
             const auto d = dry[(size_t) ch][(size_t) t];
             samples[t] = ((y - d) * mixFactor + d) * outFactor;
+            lastWet[(size_t) ch] = y;
         }
+    }
+
+    clearNonFiniteStates (count, lastWet);
+}
+
+void ToneChain::clearNonFiniteStates (int count, const std::array<float, 2>& lastWet)
+{
+    // A NaN or infinity that reaches a biquad stays in its state for ever, and
+    // every later output sample would be non-finite too. A non-finite state always
+    // shows in the chain's last output of the chunk (it feeds that output directly,
+    // or came from a non-finite sample that did), so one test per channel and
+    // chunk finds it. Resetting keeps the filter order: no allocation.
+    for (int ch = 0; ch < count; ++ch)
+    {
+        if (std::isfinite (lastWet[(size_t) ch]))
+            continue;
+
+        auto& set = channelFilters[(size_t) ch];
+        set.peakCutFilter.reset();
+        set.mudFilter.reset();
+        set.tightnessShelf.reset();
     }
 }

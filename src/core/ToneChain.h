@@ -50,6 +50,7 @@ public:
 private:
     void flattenFilters();
     void processChunk (juce::AudioBuffer<float>& buffer, int count, int start, int length);
+    void clearNonFiniteStates (int count, const std::array<float, 2>& lastWet);
 
     std::array<ChannelFilterSet, 2> channelFilters;
 
