@@ -24,6 +24,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -611,6 +612,34 @@ bool writePng (const std::string& path, int width, int height, const std::vector
 constexpr COLORREF hostFill = RGB (255, 0, 255);
 constexpr uint32_t hostFillPixel = 0x00ff00ff;
 
+// The window's client area as 0x00RRGGBB pixels, top row first.
+std::vector<uint32_t> captureClientArea (HWND window, int width, int height)
+{
+    std::vector<uint32_t> pixels ((size_t) width * (size_t) height, 0);
+    auto* windowDc = GetDC (window);
+    auto* memoryDc = CreateCompatibleDC (windowDc);
+    BITMAPINFO bitmapInfo {};
+    bitmapInfo.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
+    bitmapInfo.bmiHeader.biWidth = width;
+    bitmapInfo.bmiHeader.biHeight = -height;
+    bitmapInfo.bmiHeader.biPlanes = 1;
+    bitmapInfo.bmiHeader.biBitCount = 32;
+    bitmapInfo.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    auto* bitmap = CreateDIBSection (windowDc, &bitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* old = SelectObject (memoryDc, bitmap);
+    BitBlt (memoryDc, 0, 0, width, height, windowDc, 0, 0, SRCCOPY | CAPTUREBLT);
+    GdiFlush();
+    std::memcpy (pixels.data(), bits, pixels.size() * 4);
+    SelectObject (memoryDc, old);
+    DeleteObject (bitmap);
+    DeleteDC (memoryDc);
+    ReleaseDC (window, windowDc);
+    for (auto& p : pixels)
+        p &= 0x00ffffff;
+    return pixels;
+}
+
 void checkEditor (Checks& checks, Module& module, const std::string& outputFolder)
 {
     Instance instance (*module.factory);
@@ -645,41 +674,24 @@ void checkEditor (Checks& checks, Module& module, const std::string& outputFolde
     auto* plugFrame = new WinHost::PlugFrame();
     view->setFrame (plugFrame);
     checks.equal (view->attached (window, kPlatformTypeHWND), kResultOk, "editor attached to the host window");
-    pumpMessages (1500);
-
     const int width = size.getWidth();
     const int height = size.getHeight();
-    std::vector<uint32_t> pixels ((size_t) width * (size_t) height, 0);
+    std::vector<uint32_t> pixels;
+    size_t uncovered = 0;
+
+    // Let the editor's timers run for a second, then wait (up to ten seconds on a
+    // busy machine) until it has painted over the host window's fill.
+    pumpMessages (1000);
+    for (int attempt = 0; attempt < 40; ++attempt)
     {
-        auto* windowDc = GetDC (window);
-        auto* memoryDc = CreateCompatibleDC (windowDc);
-        BITMAPINFO bitmapInfo {};
-        bitmapInfo.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
-        bitmapInfo.bmiHeader.biWidth = width;
-        bitmapInfo.bmiHeader.biHeight = -height;
-        bitmapInfo.bmiHeader.biPlanes = 1;
-        bitmapInfo.bmiHeader.biBitCount = 32;
-        bitmapInfo.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        auto* bitmap = CreateDIBSection (windowDc, &bitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
-        auto* old = SelectObject (memoryDc, bitmap);
-        BitBlt (memoryDc, 0, 0, width, height, windowDc, 0, 0, SRCCOPY | CAPTUREBLT);
-        GdiFlush();
-        std::memcpy (pixels.data(), bits, pixels.size() * 4);
-        SelectObject (memoryDc, old);
-        DeleteObject (bitmap);
-        DeleteDC (memoryDc);
-        ReleaseDC (window, windowDc);
+        pixels = captureClientArea (window, width, height);
+        uncovered = (size_t) std::count (pixels.begin(), pixels.end(), hostFillPixel);
+        if (uncovered < pixels.size() / 100)
+            break;
+        pumpMessages (250);
     }
 
-    std::set<uint32_t> colours;
-    size_t uncovered = 0;
-    for (auto& p : pixels)
-    {
-        p &= 0x00ffffff;
-        colours.insert (p);
-        uncovered += p == hostFillPixel ? 1 : 0;
-    }
+    const std::set<uint32_t> colours (pixels.begin(), pixels.end());
     checks.expect (uncovered < pixels.size() / 100, "the editor covers its window (" + std::to_string (uncovered) + " host pixels left)");
     checks.expect (colours.size() > 1, "the editor drew something (" + std::to_string (colours.size()) + " colours)");
 
