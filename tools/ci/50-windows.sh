@@ -12,13 +12,10 @@ lap() { echo "--- windows: $1 done after $((SECONDS - began)) s"; }
 bash "$root/tools/windows/build-deps.sh" "$root" "$build"
 lap "dependencies"
 
-# No LTO: a MinGW LTO link of the whole framework costs minutes and the Wine
-# tests check behaviour, not speed.
 cmake -S "$root" -B "$build" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DQUORVIX_NO_LTO=ON
+    -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$jobs"
 lap "build"
 
