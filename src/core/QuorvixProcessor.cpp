@@ -1,5 +1,7 @@
 #include "core/QuorvixProcessor.h"
 
+#include "core/RestoredState.h"
+
 #include "ui/QuorvixEditor.h"
 
 namespace
@@ -118,6 +120,9 @@ void QuorvixProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuorvixProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! Quorvix::isSafeStateText (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;
@@ -126,9 +131,10 @@ void QuorvixProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return;
 
-    parameters.replaceState (tree);
-    const auto mode = static_cast<int> (tree.getProperty ("targetMode", 0));
-    targetMode.store (juce::jlimit (0, 3, mode), std::memory_order_relaxed);
+    // Only the parameters' values, cleaned, become the state: a host's block may
+    // hold text that would not save back as it came, or no number at all.
+    parameters.replaceState (Quorvix::cleanRestoredState (tree, parameters));
+    targetMode.store (Quorvix::restoredTargetMode (tree), std::memory_order_relaxed);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
