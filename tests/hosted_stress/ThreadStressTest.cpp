@@ -14,59 +14,6 @@ using namespace Quorvix::Stress;
 
 namespace
 {
-// Processes material block after block on its own thread until stopped; every
-// output sample must be finite. Optionally automates a parameter itself every
-// few blocks, as a host does with sample-accurate automation.
-class AudioThread
-{
-public:
-    AudioThread (juce::AudioPluginInstance& pluginIn, double rate, int blockSizeIn, bool automateIn)
-        : plugin (pluginIn), material (rate, 5), blockSize (blockSizeIn), automate (automateIn)
-    {
-        thread = std::thread ([this] { run(); });
-    }
-
-    ~AudioThread() { stop(); }
-
-    void stop()
-    {
-        running.store (false);
-        if (thread.joinable())
-            thread.join();
-    }
-
-    int blocks = 0;
-    int automationEvents = 0;
-    int nonFiniteBlocks = 0;
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::Random random (99);
-        while (running.load())
-        {
-            if (automate && blocks % 4 == 0)
-            {
-                parameter (plugin, (ParameterIndex) random.nextInt (5)).setValueNotifyingHost (random.nextFloat());
-                ++automationEvents;
-            }
-            material.fill (buffer);
-            process (plugin, buffer);
-            if (! allFinite (buffer))
-                ++nonFiniteBlocks;
-            ++blocks;
-        }
-    }
-
-    juce::AudioPluginInstance& plugin;
-    Material material;
-    int blockSize;
-    bool automate;
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
-
 // A host's state block wraps the plug-in's own state in its own XML.
 bool isWellFormedHostState (const juce::MemoryBlock& block)
 {

@@ -1,0 +1,41 @@
+// Entry point of the windowed host test: Xlib first, then JUCE; the tests run on
+// a thread of their own while this thread runs JUCE's message loop, so that the
+// window is painted and the plug-in's timers fire as in a real host.
+#include "XlibSetup.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <thread>
+
+namespace
+{
+class AssertionFailingLogger : public juce::Logger
+{
+    void logMessage (const juce::String& message) override
+    {
+        std::fprintf (stderr, "%s\n", message.toRawUTF8());
+        if (message.contains ("JUCE Assertion failure"))
+            ADD_FAILURE() << message;
+    }
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    Quorvix::Xlib::prepare();
+    ::testing::InitGoogleTest (&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juce;
+    // Never deleted: JUCE may still log while shutting down.
+    juce::Logger::setCurrentLogger (new AssertionFailingLogger());
+
+    int result = 1;
+    std::thread tests ([&result]
+    {
+        result = RUN_ALL_TESTS();
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    });
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    tests.join();
+    return result;
+}
