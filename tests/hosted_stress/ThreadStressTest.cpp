@@ -200,7 +200,10 @@ TEST (HostStress, EditorCreatedAndDestroyedWhileAudioRuns)
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr) << "cycle " << i;
         ++created;
-        EXPECT_GT (editor->getWidth(), 0);
+        // The host window takes the size of the plug-in's editor: 880 x 560 means
+        // the plug-in really built its editor.
+        EXPECT_EQ (editor->getWidth(), 880) << "cycle " << i;
+        EXPECT_EQ (editor->getHeight(), 560) << "cycle " << i;
         std::this_thread::sleep_for (std::chrono::milliseconds (i % 5 == 0 ? 70 : 10));
         plugin->editorBeingDeleted (editor.get());
     }
