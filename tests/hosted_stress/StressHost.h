@@ -3,6 +3,8 @@
 // Helpers for the host stress tests: load the built bundle the way a host does,
 // make programme-like material and check what comes back.
 
+#include "support/HostedPlugin.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,8 +15,7 @@
 
 namespace Quorvix::Stress
 {
-// The plug-in lists its five parameters first, in this order; the host adds its
-// own bypass after them.
+// The plug-in lists its five parameters first, in this order.
 enum ParameterIndex
 {
     mud = 0,
@@ -24,49 +25,19 @@ enum ParameterIndex
     outputGain
 };
 
-// The bundle folder (the one ending in .vst3 that holds Contents/) at or above
-// the configured path.
-inline juce::File bundleFolder()
-{
-    for (auto folder = juce::File (QUORVIX_BUNDLE_PATH); folder != folder.getParentDirectory();
-         folder = folder.getParentDirectory())
-        if (folder.hasFileExtension ("vst3") && folder.getChildFile ("Contents").isDirectory())
-            return folder;
-    return juce::File (QUORVIX_BUNDLE_PATH);
-}
-
-inline const juce::PluginDescription& bundleDescription()
-{
-    static const auto description = []
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundleFolder().getFullPathName());
-        return types.isEmpty() ? juce::PluginDescription() : *types[0];
-    }();
-    return description;
-}
-
 // A fresh instance of the bundle, stereo in and out, prepared for the rate and
 // block size given (0 = loaded only).
 inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate = 48000.0, int blockSize = 512)
 {
-    juce::VST3PluginFormat format;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (bundleDescription(), sampleRate, blockSize, error);
-    if (instance == nullptr)
-    {
-        ADD_FAILURE() << "could not load " << bundleFolder().getFullPathName() << ": " << error;
-        return {};
-    }
-    if (blockSize > 0)
+    auto instance = Quorvix::Testing::loadPlugin (sampleRate, blockSize);
+    if (instance != nullptr && blockSize > 0)
         instance->prepareToPlay (sampleRate, blockSize);
     return instance;
 }
 
 inline juce::AudioProcessorParameter& parameter (juce::AudioPluginInstance& instance, ParameterIndex index)
 {
-    return *instance.getParameters()[(int) index];
+    return Quorvix::Testing::hostedParameter (instance, (int) index);
 }
 
 // Normalised values; reaches the plug-in with the next block, as host automation does.
