@@ -66,6 +66,7 @@ TEST (HostStress, ReprepareAtEveryRateKeepsTheCutAt250Hz)
             EXPECT_NEAR (gainDb (rms (tone, c, length / 2) / inputRms), -15.0, 0.5) << "channel " << c;
     }
     RecordProperty ("blocks", blocks);
+    std::printf ("[ figures  ] 7 prepares at 6 rates, %d blocks\n", blocks);
 }
 
 // Blocks of every awkward size, prepared for 512: the output must equal that of an
@@ -135,6 +136,7 @@ TEST (HostStress, VaryingBlockSizesMatchSteadyBlocks)
     // And the path was not a pass-through: the settings changed the signal.
     EXPECT_GT (std::abs (rms (a, 0) - rms (input, 0)), 0.01);
     RecordProperty ("blocks", blocks);
+    std::printf ("[ figures  ] %d varying blocks (%d samples) against %d steady ones\n", blocks, total, (total + 63) / 64);
 }
 
 // Four instances with different settings, each on its own thread at the same time,
@@ -191,6 +193,7 @@ TEST (HostStress, SeveralInstancesInOneProcessStayIndependent)
                     << "instance " << i << " channel " << c << " sample " << s;
     }
     RecordProperty ("blocks", instances * blocks * 2);
+    std::printf ("[ figures  ] %d instances, %d blocks\n", instances * 2, instances * blocks * 2);
 }
 
 // A NaN or an infinity in one block must not leave the plug-in producing NaN (or
