@@ -11,10 +11,15 @@ jobs="$(nproc)"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$jobs"
 (cd "$build" && xvfb-run -a ctest --output-on-failure -j "$jobs")
+echo "=== Release build and tests passed in $SECONDS s"
 
+started=$SECONDS
 for stage in "$root"/tools/ci/*.sh; do
     [ -e "$stage" ] || continue
     echo "=== $(basename "$stage")"
+    stage_start=$SECONDS
     bash "$stage" "$root"
+    echo "=== $(basename "$stage") passed in $((SECONDS - stage_start)) s"
 done
+echo "Stages took $((SECONDS - started)) s in all."
 echo "All tests passed."
