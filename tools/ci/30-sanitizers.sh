@@ -11,11 +11,13 @@ jobs="$(nproc)"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 start=$(date +%s)
 
-# JUCE's own flags add -O3 to every non-debug build; -g1 keeps reports readable
-# at little cost. No LTO (it does not mix with the sanitizers and only slows the link).
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+# RelWithDebInfo at -O1: JUCE's own flags add -O3 only to Release builds, and at
+# -O1 the large JUCE translation units compile much faster under the sanitizers;
+# -g1 keeps reports readable. No LTO (it only slows the link).
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DQUORVIX_NO_LTO=ON -DQUORVIX_BUILD_BENCH=OFF -DQUORVIX_BUILD_TOOLS=OFF \
-    -DCMAKE_C_FLAGS="$sanitize -g1" -DCMAKE_CXX_FLAGS="$sanitize -g1" \
+    -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitize" \
     -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
     -DCMAKE_MODULE_LINKER_FLAGS="$sanitize"

@@ -11,10 +11,13 @@ seconds="${QUORVIX_FUZZ_SECONDS:-60}"
 jobs="$(nproc)"
 
 start=$(date +%s)
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+# RelWithDebInfo at -O1 (JUCE adds -O3 only to Release): the JUCE translation
+# units compile faster, and the fuzzer needs coverage more than speed.
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DQUORVIX_FUZZ=ON -DQUORVIX_NO_LTO=ON -DQUORVIX_BUILD_BENCH=OFF -DQUORVIX_BUILD_TOOLS=OFF \
-    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address -g1" \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address -g1" \
+    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address"
 cmake --build "$build" -j "$jobs" --target QuorvixStateFuzzer
 built=$(date +%s)
