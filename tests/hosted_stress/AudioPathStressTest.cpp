@@ -4,6 +4,9 @@
 
 #include "StressHost.h"
 
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+
 #include <thread>
 
 using namespace Quorvix::Stress;
@@ -260,5 +263,75 @@ TEST (HostStress, NonFiniteInputRecoversFromTheNextBlock)
                 EXPECT_LT (ratio, 1.1) << "block " << i << " channel " << c;
             }
         }
+    }
+}
+
+// A host may hand the VST3 interface fewer channels than the bus layout says, or
+// none. JUCE's host cannot, so this goes to IAudioProcessor::process directly.
+// The plug-in must neither read nor write outside what it was given, must give
+// finite output, and must process normally afterwards.
+TEST (HostStress, FewerChannelsThanTheLayoutThroughTheVst3Interface)
+{
+    constexpr double rate = 48000.0;
+    constexpr int n = 256;
+    auto plugin = loadPlugin (rate, n);
+    ASSERT_NE (plugin, nullptr);
+
+    auto* component = static_cast<Steinberg::Vst::IComponent*> (plugin->getPlatformSpecificData());
+    ASSERT_NE (component, nullptr);
+    Steinberg::Vst::IAudioProcessor* audio = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, reinterpret_cast<void**> (&audio)), Steinberg::kResultOk);
+
+    struct Shape
+    {
+        int inputChannels, outputChannels;
+    };
+    const Shape shapes[] = { { 1, 1 }, { 1, 2 }, { 2, 1 }, { 0, 2 }, { 2, 0 }, { 0, 0 } };
+
+    Material material (rate, 13);
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE (testing::Message() << shape.inputChannels << " in, " << shape.outputChannels << " out");
+        juce::AudioBuffer<float> in (2, n), out (2, n);
+        material.fill (in);
+        out.clear();
+        // Pointer arrays of exactly the announced size: under AddressSanitizer a
+        // read of a channel that was not given is reported.
+        std::vector<float*> inPointers, outPointers;
+        for (int c = 0; c < shape.inputChannels; ++c)
+            inPointers.push_back (in.getWritePointer (c));
+        for (int c = 0; c < shape.outputChannels; ++c)
+            outPointers.push_back (out.getWritePointer (c));
+
+        Steinberg::Vst::AudioBusBuffers inBus {}, outBus {};
+        inBus.numChannels = shape.inputChannels;
+        inBus.channelBuffers32 = inPointers.data();
+        outBus.numChannels = shape.outputChannels;
+        outBus.channelBuffers32 = outPointers.data();
+
+        Steinberg::Vst::ProcessData data;
+        data.processMode = Steinberg::Vst::kRealtime;
+        data.symbolicSampleSize = Steinberg::Vst::kSample32;
+        data.numSamples = n;
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+        audio->process (data);
+
+        EXPECT_TRUE (allFinite (out));
+    }
+    audio->release();
+
+    // Afterwards a regular stereo block comes through with its level.
+    juce::AudioBuffer<float> block (2, n);
+    for (int i = 0; i < 4; ++i)
+    {
+        material.fill (block);
+        juce::AudioBuffer<float> input (block);
+        process (*plugin, block);
+        ASSERT_TRUE (allFinite (block));
+        if (i == 3)
+            EXPECT_NEAR (rms (block, 0) / rms (input, 0), 1.0, 0.05);
     }
 }
