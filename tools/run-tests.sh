@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the plug-in (Release) and runs the whole test suite: unit and hosted
-# tests, then every further stage in tools/ci/*.sh (sanitizer builds, fuzzing,
-# the Windows module), in name order. Stops at the first failure.
+# tests, then every further stage in tools/ci/*.sh (demos, sanitizer builds,
+# fuzzing, the Windows module). Fails if any of them fails.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,13 +13,56 @@ cmake --build "$build" -j "$jobs"
 (cd "$build" && xvfb-run -a ctest --output-on-failure -j "$jobs")
 echo "=== Release build and tests passed in $SECONDS s"
 
+# Stages named 1* use ./build and run first, one after another. The others each
+# build in a folder of their own; they run two at a time, each with a little
+# more than half the cores, which keeps the machine busy while one of them is
+# linking or running tests.
 started=$SECONDS
+logs="$build/stage-logs"
+mkdir -p "$logs"
+parallel_jobs=$(( jobs / 2 + 1 ))
+
+run_stage() {
+    local stage="$1" name
+    name="$(basename "$stage" .sh)"
+    local stage_start=$SECONDS
+    if "${@:2}" bash "$stage" "$root" > "$logs/$name.log" 2>&1; then
+        tail -n 25 "$logs/$name.log"
+        echo "=== $name passed in $((SECONDS - stage_start)) s"
+    else
+        cat "$logs/$name.log"
+        echo "=== $name FAILED after $((SECONDS - stage_start)) s"
+        return 1
+    fi
+}
+
+failed=0
+pending=()
 for stage in "$root"/tools/ci/*.sh; do
     [ -e "$stage" ] || continue
-    echo "=== $(basename "$stage")"
-    stage_start=$SECONDS
-    bash "$stage" "$root"
-    echo "=== $(basename "$stage") passed in $((SECONDS - stage_start)) s"
+    case "$(basename "$stage")" in
+        1*) run_stage "$stage" env || failed=1 ;;
+        *) pending+=("$stage") ;;
+    esac
 done
+
+running=0
+for stage in "${pending[@]}"; do
+    if [ "$running" -ge 2 ]; then
+        wait -n || failed=1
+        running=$((running - 1))
+    fi
+    run_stage "$stage" env QUORVIX_JOBS="$parallel_jobs" &
+    running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
+done
+
 echo "Stages took $((SECONDS - started)) s in all."
+if [ "$failed" != 0 ]; then
+    echo "Some stages FAILED."
+    exit 1
+fi
 echo "All tests passed."

@@ -10,6 +10,9 @@
 
 using namespace Quorvix::Stress;
 
+// Keeps a plug-in instance alive until the message loop has stopped (WindowMain.cpp).
+void retireAfterMessageLoop (std::unique_ptr<juce::AudioPluginInstance> instance);
+
 namespace
 {
 void onMessageThread (std::function<void()> function)
@@ -84,8 +87,12 @@ TEST (HostWindow, EditorOnTheDesktopWhileAudioRunsAndParametersMove)
         plugin->editorBeingDeleted (editor);
         delete editor;
         plugin->releaseResources();
-        plugin.reset();
     });
+    // JUCE's VST3 host keeps a file-descriptor callback of its shared run loop
+    // registered with the message loop after the last instance has deleted that
+    // run loop; an event dispatched then reads freed memory. The instance is
+    // therefore deleted only after the message loop has stopped.
+    retireAfterMessageLoop (std::move (plugin));
     EXPECT_EQ (Quorvix::Xlib::otherErrors(), 0);
     std::printf ("[ figures  ] %d BadAtom errors tolerated\n", Quorvix::Xlib::badAtomErrors());
 }

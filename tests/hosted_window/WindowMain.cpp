@@ -4,6 +4,7 @@
 #include "XlibSetup.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
 #include <thread>
@@ -19,7 +20,14 @@ class AssertionFailingLogger : public juce::Logger
             ADD_FAILURE() << message;
     }
 };
+std::vector<std::unique_ptr<juce::AudioPluginInstance>> retired;
 } // namespace
+
+void retireAfterMessageLoop (std::unique_ptr<juce::AudioPluginInstance> instance)
+{
+    juce::MessageManager::callAsync ([held = std::make_shared<std::unique_ptr<juce::AudioPluginInstance>> (std::move (instance))]
+                                     { retired.push_back (std::move (*held)); });
+}
 
 int main (int argc, char** argv)
 {
@@ -37,5 +45,6 @@ int main (int argc, char** argv)
     });
     juce::MessageManager::getInstance()->runDispatchLoop();
     tests.join();
+    retired.clear();
     return result;
 }

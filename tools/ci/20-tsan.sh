@@ -6,7 +6,7 @@ set -euo pipefail
 
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 build="${QUORVIX_TSAN_BUILD_DIR:-$root/build-tsan}"
-jobs="$(nproc)"
+jobs="${QUORVIX_JOBS:-$(nproc)}"
 
 # Test executables to build and run with ThreadSanitizer, relative to the build
 # tree: "<target>:<path>".

@@ -6,7 +6,7 @@ set -euo pipefail
 
 root="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd)"
 build="${QUORVIX_ASAN_DIR:-$root/build-asan}"
-jobs="$(nproc)"
+jobs="${QUORVIX_JOBS:-$(nproc)}"
 
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 start=$(date +%s)
@@ -30,5 +30,5 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The real-time tests (RealtimeTests, HostedrealtimeTests) replace malloc and
 # free to count allocations; that cannot coexist with the sanitizer's allocator,
 # so they run in the normal build only.
-(cd "$build" && xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout 600 -E 'realtimeTests$|^RealtimeTests$')
+(cd "$build" && xvfb-run -a -n 120 ctest --output-on-failure -j "$jobs" --timeout 600 -E 'realtimeTests$|^RealtimeTests$')
 echo "sanitizers: build $((built - start)) s, tests $(($(date +%s) - built)) s"

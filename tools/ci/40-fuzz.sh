@@ -8,7 +8,7 @@ set -euo pipefail
 root="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd)"
 build="${QUORVIX_FUZZ_DIR:-$root/build-fuzz}"
 seconds="${QUORVIX_FUZZ_SECONDS:-60}"
-jobs="$(nproc)"
+jobs="${QUORVIX_JOBS:-$(nproc)}"
 
 start=$(date +%s)
 # RelWithDebInfo at -O1 (JUCE adds -O3 only to Release): the JUCE translation

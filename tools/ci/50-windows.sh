@@ -5,7 +5,7 @@ set -euo pipefail
 
 root="$(cd "${1:-.}" && pwd)"
 build="${QUORVIX_WIN_BUILD_DIR:-$root/build-win}"
-jobs="$(nproc)"
+jobs="${QUORVIX_JOBS:-$(nproc)}"
 began=$SECONDS
 lap() { echo "--- windows: $1 done after $((SECONDS - began)) s"; }
 
@@ -26,7 +26,7 @@ wineserver="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
 "$wineserver" -k 2>/dev/null || true
 rm -rf "$WINEPREFIX" "$build/editor-windows.png"
 
-xvfb-run -a bash -c '
+xvfb-run -a -n 140 bash -c '
     cd "$1"
     status=0
     ctest --output-on-failure || status=$?
