@@ -3,6 +3,8 @@
 // window is painted and the plug-in's timers fire as in a real host.
 #include "XlibSetup.h"
 
+#include "support/AssertionFailingLogger.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -11,15 +13,6 @@
 
 namespace
 {
-class AssertionFailingLogger : public juce::Logger
-{
-    void logMessage (const juce::String& message) override
-    {
-        std::fprintf (stderr, "%s\n", message.toRawUTF8());
-        if (message.contains ("JUCE Assertion failure"))
-            ADD_FAILURE() << message;
-    }
-};
 std::vector<std::unique_ptr<juce::AudioPluginInstance>> retired;
 } // namespace
 
@@ -35,7 +28,7 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     // Never deleted: JUCE may still log while shutting down.
-    juce::Logger::setCurrentLogger (new AssertionFailingLogger());
+    juce::Logger::setCurrentLogger (new Quorvix::Testing::AssertionFailingLogger());
 
     int result = 1;
     std::thread tests ([&result]

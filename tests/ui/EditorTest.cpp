@@ -333,27 +333,22 @@ namespace
 // Renders text into an image of the editor's size the way paint does, over the
 // given background, so that a region of the editor can be compared with it.
 juce::Image referenceText (const juce::String& text, juce::Rectangle<int> area, float height, bool bold,
-                           juce::uint32 colour, juce::uint32 background)
+                           juce::uint32 colour, juce::uint32 background,
+                           juce::Justification justification = juce::Justification::centredLeft)
 {
     juce::Image image (juce::Image::ARGB, 880, 560, true);
     juce::Graphics g (image);
     g.fillAll (juce::Colour (background));
     g.setColour (juce::Colour (colour));
     g.setFont (fontOfHeight (height, bold));
-    g.drawText (text, area.toFloat(), juce::Justification::centredLeft, true);
+    g.drawText (text, area.toFloat(), justification, true);
     return image;
 }
 
 juce::Image referenceRightText (const juce::String& text, juce::Rectangle<int> area, float height, bool bold,
                                 juce::uint32 colour, juce::uint32 background)
 {
-    juce::Image image (juce::Image::ARGB, 880, 560, true);
-    juce::Graphics g (image);
-    g.fillAll (juce::Colour (background));
-    g.setColour (juce::Colour (colour));
-    g.setFont (fontOfHeight (height, bold));
-    g.drawText (text, area.toFloat(), juce::Justification::centredRight, true);
-    return image;
+    return referenceText (text, area, height, bold, colour, background, juce::Justification::centredRight);
 }
 
 ::testing::AssertionResult sameRegion (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
