@@ -14,13 +14,15 @@ cmake --build "$build" -j "$jobs"
 echo "=== Release build and tests passed in $SECONDS s"
 
 # Stages named 1* use ./build and run first, one after another. The others each
-# build in a folder of their own; they run two at a time, each with a little
-# more than half the cores, which keeps the machine busy while one of them is
-# linking or running tests.
+# build in a folder of their own; they run three at a time with a third of the
+# cores each (a single build leaves most cores idle while it compiles the few
+# large framework units or runs its tests), in reverse name order so that the
+# cross build and the fuzzer start early.
 started=$SECONDS
 logs="$build/stage-logs"
 mkdir -p "$logs"
-parallel_jobs=$(( jobs / 2 + 1 ))
+lanes=3
+parallel_jobs=$(( jobs / lanes + 1 ))
 
 run_stage() {
     local stage="$1" name
@@ -42,13 +44,13 @@ for stage in "$root"/tools/ci/*.sh; do
     [ -e "$stage" ] || continue
     case "$(basename "$stage")" in
         1*) run_stage "$stage" env || failed=1 ;;
-        *) pending+=("$stage") ;;
+        *) pending=("$stage" "${pending[@]}") ;;
     esac
 done
 
 running=0
 for stage in "${pending[@]}"; do
-    if [ "$running" -ge 2 ]; then
+    if [ "$running" -ge "$lanes" ]; then
         wait -n || failed=1
         running=$((running - 1))
     fi

@@ -187,32 +187,51 @@ void LowEndAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcept
         referenceBand[j] = bandFilters[2].processSample (mono[j]);
     }
 
-    std::array<float, numNarrowBands> lastNarrow {};
+    // Each ring is written in its own pass, as one sequential run that wraps at
+    // most at the ring's end: with twenty-three rings of eight seconds, writing
+    // them side by side sample by sample would touch twenty-three far-apart
+    // cache lines per sample, which costs far more than the filtering once the
+    // rings are full.
+    const auto startIndex = writeIndex;
+    const auto filledBefore = filledSamples;
+    const float* const wideValues[4] = { mono, subBand, lowMidBand, referenceBand };
     float* const wideRings[4] = { rings.broadband.data(), rings.sub.data(), rings.lowMid.data(), rings.reference.data() };
-    for (int j = 0; j < numSamples; ++j)
+    for (size_t r = 0; r < 4; ++r)
     {
-        const auto w = (size_t) writeIndex;
-        const float values[4] = { mono[j], subBand[j], lowMidBand[j], referenceBand[j] };
-
-        const auto full = filledSamples >= capacity;
-        for (size_t r = 0; r < 4; ++r)
+        auto* ring = wideRings[r];
+        const auto* values = wideValues[r];
+        auto sum = sumOfSquares[r];
+        auto w = startIndex;
+        for (int j = 0; j < numSamples; ++j)
         {
-            auto& slot = wideRings[r][w];
-            if (full)
-                sumOfSquares[r] -= static_cast<double> (slot) * slot;
-            sumOfSquares[r] += static_cast<double> (values[r]) * values[r];
-            storeShared (slot, values[r]);
+            auto& slot = ring[w];
+            if (filledBefore + j >= capacity)
+                sum -= static_cast<double> (slot) * slot;
+            sum += static_cast<double> (values[j]) * values[j];
+            storeShared (slot, values[j]);
+            if (++w == capacity)
+                w = 0;
         }
-
-        for (size_t k = 0; k < (size_t) numNarrowBands; ++k)
-        {
-            lastNarrow[k] = bandPassFilters[k].processSample (mono[j]);
-            storeShared (rings.bands[k][w], lastNarrow[k]);
-        }
-
-        writeIndex = (writeIndex + 1) % capacity;
-        filledSamples = juce::jmin (capacity, filledSamples + 1);
+        sumOfSquares[r] = sum;
     }
+
+    std::array<float, numNarrowBands> lastNarrow {};
+    for (size_t k = 0; k < (size_t) numNarrowBands; ++k)
+    {
+        auto& filter = bandPassFilters[k];
+        auto* ring = rings.bands[k].data();
+        auto w = startIndex;
+        for (int j = 0; j < numSamples; ++j)
+        {
+            lastNarrow[k] = filter.processSample (mono[j]);
+            storeShared (ring[w], lastNarrow[k]);
+            if (++w == capacity)
+                w = 0;
+        }
+    }
+
+    writeIndex = (int) (((juce::int64) startIndex + numSamples) % capacity);
+    filledSamples = (int) juce::jmin ((juce::int64) capacity, (juce::int64) filledBefore + numSamples);
 
     if (numSamples > 0)
     {
