@@ -231,6 +231,17 @@ void LowEndAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcept
     }
 
     writeIndex = (int) (((juce::int64) startIndex + numSamples) % capacity);
+
+    // Ask for the cache lines the next block of the same size will write, so
+    // that their misses overlap with the host's work instead of stalling ours.
+    const auto lookAhead = juce::jmin (numSamples, capacity - writeIndex);
+    for (int i = 0; i < lookAhead; i += 16)
+    {
+        for (auto* ring : wideRings)
+            __builtin_prefetch (ring + writeIndex + i, 1, 0);
+        for (auto& ring : rings.bands)
+            __builtin_prefetch (ring.data() + writeIndex + i, 1, 0);
+    }
     filledSamples = (int) juce::jmin ((juce::int64) capacity, (juce::int64) filledBefore + numSamples);
 
     if (numSamples > 0)
