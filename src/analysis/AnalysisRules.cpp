@@ -193,7 +193,9 @@ void buildResultTexts (AnalysisResult& r)
     const auto mudDb = -(r.suggestedMud / 100.0f) * 15.0f;
     const auto shelfDb = -(r.suggestedTightness / 100.0f) * 15.0f;
     const auto mudQ = (r.suggestedFocus / 100.0f) * 3.5f + 0.5f;
-    const auto shelfFrequency = r.hasPeak ? r.peakFrequency : 80.0f;
+    // The shelf's corner as the tone chain will place it: the peak frequency held
+    // within 40 Hz to 120 Hz, or 80 Hz without a peak.
+    const auto shelfFrequency = r.hasPeak ? juce::jlimit (40.0f, 120.0f, r.peakFrequency) : 80.0f;
 
     // Classes 3 and 4 name the sub-peak cut exactly when Apply will set one.
     const auto peakClause = r.hasPeak

@@ -244,6 +244,12 @@ TEST (Rules, ResultTexts)
           "-9.0 dB shelf at 80 Hz", "Low confidence - signal too quiet" },
         { LowEndClass::strongSub, 10.0f, 60.0f, 40.0f, 100.0f, peak, -5.5f, 2, "Strong sub energy present",
           "-9.0 dB shelf at 44.3481 Hz  +  -5.5 dB cut at 44.3481 Hz", "High confidence" },
+        // Below 40 Hz the shelf is named at the corner the tone chain uses; the cut
+        // keeps the peak's own frequency.
+        { LowEndClass::strongSub, 10.0f, 60.0f, 40.0f, 100.0f, narrowBandCentre (2), -8.9f, 2, "Strong sub energy present",
+          "-9.0 dB shelf at 40 Hz  +  -8.9 dB cut at 24.4057 Hz", "High confidence" },
+        { LowEndClass::mudAndSub, 60.0f, 40.0f, 50.0f, 100.0f, narrowBandCentre (0), -6.0f, 2, "Mud and sub both elevated",
+          "-9.0 dB at 250 Hz  +  -6.0 dB shelf at 40 Hz  +  -6.0 dB cut at 20 Hz", "High confidence" },
         { LowEndClass::mudAndSub, 60.0f, 40.0f, 50.0f, 100.0f, 0, 0, 2, "Mud and sub both elevated",
           "-9.0 dB at 250 Hz  +  -6.0 dB shelf at 80 Hz", "High confidence" },
         { LowEndClass::mudAndSub, 60.0f, 40.0f, 50.0f, 100.0f, 120.0f, -9.0f, 2, "Mud and sub both elevated",
