@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config git
-    juce-modules-source
+    juce-modules-source libfftw3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
 )

@@ -1,6 +1,7 @@
 #include "analysis/SpectrumAnalyser.h"
 
 #include <cmath>
+#include <complex>
 
 namespace Quorvix
 {
@@ -26,6 +27,8 @@ void SpectrumAnalyser::updateBinPositions() noexcept
         pointBin[(size_t) i] = k;
         pointFraction[(size_t) i] = static_cast<float> (pos - k);
     }
+    // Points rise with i, so the last one reads the highest bin.
+    highestBin = pointBin[(size_t) numPoints - 1] + 1;
 }
 
 void SpectrumAnalyser::prepare (double newSampleRate)
@@ -78,7 +81,15 @@ void SpectrumAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcep
 void SpectrumAnalyser::computeFrame() noexcept
 {
     window.multiplyWithWindowingTable (fftData.data(), (size_t) fftSize);
-    fft.performFrequencyOnlyForwardTransform (fftData.data());
+
+    // The display points read only the lowest bins, so only their magnitudes are
+    // taken: the same values the frequency-only transform gives for them, without
+    // a square root for each of the other two thousand bins.
+    fft.performRealOnlyForwardTransform (fftData.data(), true);
+    const auto* bins = reinterpret_cast<const std::complex<float>*> (fftData.data());
+    for (int k = 0; k <= highestBin; ++k)
+        fftData[(size_t) k] = std::abs (bins[k]);
+
     mapToDisplayPoints (fftData.data(), outputFrame.data());
     publish();
 }

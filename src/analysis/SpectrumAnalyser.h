@@ -62,6 +62,7 @@ private:
     // Bin position of each display point, split into index and fraction.
     std::array<int, numPoints> pointBin {};
     std::array<float, numPoints> pointFraction {};
+    int highestBin = 1; // the highest bin any point reads
 
     // Hand-over: the audio thread writes frames[backIndex], then swaps it with the
     // waiting buffer named in `handover` and marks it fresh; the reader swaps its
