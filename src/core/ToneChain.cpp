@@ -12,6 +12,15 @@ float decibelsToGain (float gainDb)
     return juce::Decibels::decibelsToGain (gainDb);
 }
 
+// The highest frequency a filter of the chain is given: safely below half the
+// sample rate, where the coefficient formulas stop making sense. Only rates
+// below about 1.6 kHz ever reach it (the shelf's corner tops out at 120 Hz and
+// the mud peak sits at 250 Hz).
+float withinRate (float frequency, double sampleRate)
+{
+    return juce::jmin (frequency, (float) (0.45 * sampleRate));
+}
+
 float shelfCorner (float frequency)
 {
     return frequency <= 0.0f ? 80.0f : juce::jlimit (40.0f, 120.0f, frequency);
@@ -41,19 +50,20 @@ std::array<float, 6> mudPeakArray (float mud, float focus, double sampleRate)
 {
     const auto gainDb = -15.0f * mud / 100.0f;
     const auto q = 0.5f + 3.5f * focus / 100.0f;
-    return ArrayCoefficients::makePeakFilter (sampleRate, 250.0f, q, decibelsToGain (gainDb));
+    return ArrayCoefficients::makePeakFilter (sampleRate, withinRate (250.0f, sampleRate), q, decibelsToGain (gainDb));
 }
 
 std::array<float, 6> tightnessShelfArray (float tightness, double sampleRate, float frequency)
 {
     const auto gainDb = -15.0f * tightness / 100.0f;
-    return ArrayCoefficients::makeLowShelf (sampleRate, shelfCorner (frequency), 0.707f, decibelsToGain (gainDb));
+    return ArrayCoefficients::makeLowShelf (sampleRate, withinRate (shelfCorner (frequency), sampleRate), 0.707f,
+                                            decibelsToGain (gainDb));
 }
 
 std::array<float, 6> peakFromDecibelsArray (float frequency, float gainDb, float q, double sampleRate)
 {
     const auto factor = std::abs (gainDb) < 0.01f ? 1.0f : decibelsToGain (gainDb);
-    return ArrayCoefficients::makePeakFilter (sampleRate, frequency, q, factor);
+    return ArrayCoefficients::makePeakFilter (sampleRate, withinRate (frequency, sampleRate), q, factor);
 }
 
 Coefficients::Ptr makeMudPeak (float mud, float focus, double sampleRate)

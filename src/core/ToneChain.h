@@ -9,6 +9,8 @@
 // Coefficient makers of the three filters. Each returns a new reference-counted
 // object, so they are for use off the audio thread; the chain itself computes the
 // same numbers with the array forms below and copies them into its filters.
+// Every frequency is held at no more than 0.45 x the sample rate, so that very
+// low sample rates still give stable filters.
 juce::dsp::IIR::Coefficients<float>::Ptr makeMudPeak (float mud, float focus, double sampleRate);
 juce::dsp::IIR::Coefficients<float>::Ptr makeTightnessShelf (float tightness, double sampleRate, float frequency);
 juce::dsp::IIR::Coefficients<float>::Ptr makePeakFromDecibels (float frequency, float gainDb, float q, double sampleRate);
