@@ -12,7 +12,10 @@
 //   yardstick_ratio    callback time over the time of 25 plain biquads run one
 //                      after another over the same blocks, timed in the same
 //                      loop: a figure that does not depend on the machine's speed
+// toneChainCost/<block>/<moving>: the tone chain alone, with steady settings (0)
+// or a mud target that changes every block (1).
 #include "core/QuorvixProcessor.h"
+#include "core/ToneChain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,7 +151,38 @@ void processBlockCost (benchmark::State& state)
     state.counters["worst_block_us"] = worst * 1.0e6;
     state.counters["yardstick_ratio"] = seconds / yardstickSeconds;
 }
+
+// The tone chain alone, stereo at 48 kHz with a sub-peak cut engaged. Argument 1
+// chooses steady settings (0) or a mud target that changes every block (1), so
+// that its smoother ramps all the time and coefficients follow it.
+void toneChainCost (benchmark::State& state)
+{
+    const auto blockSize = static_cast<int> (state.range (0));
+    const auto moving = state.range (1) != 0;
+    ToneChain chain;
+    chain.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::Random random (1);
+    fillNoise (buffer, random);
+
+    // The buffer is processed in place again and again; at 0 dB output the
+    // content above the low end passes unchanged, so the level does not decay.
+    juce::ScopedNoDenormals noDenormals;
+    int block = 0;
+    for (auto _ : state)
+    {
+        const auto mud = moving && (block++ % 2 != 0) ? 20.0f : 60.0f;
+        chain.process (buffer, mud, 40.0f, 50.0f, 80.0f, 0.0f, 60.0f, -6.0f, 2.0f);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["ns_per_sample"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSize,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 } // namespace
+
+BENCHMARK (toneChainCost)->Args ({ 64, 0 })->Args ({ 512, 0 })->Args ({ 64, 1 })->Args ({ 512, 1 })->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (processBlockCost)
     ->ArgsProduct ({ { 32, 64, 512, 4096 }, { 0, 1 } })

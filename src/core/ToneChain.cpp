@@ -1,5 +1,7 @@
 #include "core/ToneChain.h"
 
+#include <bit>
+
 namespace
 {
 using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
@@ -8,6 +10,15 @@ using Coefficients = juce::dsp::IIR::Coefficients<float>;
 float decibelsToGain (float gainDb)
 {
     return juce::Decibels::decibelsToGain (gainDb);
+}
+
+// The highest frequency a filter of the chain is given: safely below half the
+// sample rate, where the coefficient formulas stop making sense. Only rates
+// below about 1.6 kHz ever reach it (the shelf's corner tops out at 120 Hz and
+// the mud peak sits at 250 Hz).
+float withinRate (float frequency, double sampleRate)
+{
+    return juce::jmin (frequency, (float) (0.45 * sampleRate));
 }
 
 float shelfCorner (float frequency)
@@ -19,25 +30,40 @@ Coefficients::Ptr toCoefficients (const std::array<float, 6>& values)
 {
     return new Coefficients (values);
 }
+
+float outputFactor (float gainDb)
+{
+    return gainDb > -100.0f ? std::pow (10.0f, 0.05f * gainDb) : 0.0f;
+}
+
+// Advances a smoother by n samples exactly as n calls of getNextValue would
+// (skip() takes a shortcut that rounds differently). A smoother at rest does
+// not change, so it costs nothing then.
+void advance (juce::SmoothedValue<float>& smoother, int n)
+{
+    for (int i = 0; i < n && smoother.isSmoothing(); ++i)
+        smoother.getNextValue();
+}
 } // namespace
 
 std::array<float, 6> mudPeakArray (float mud, float focus, double sampleRate)
 {
     const auto gainDb = -15.0f * mud / 100.0f;
     const auto q = 0.5f + 3.5f * focus / 100.0f;
-    return ArrayCoefficients::makePeakFilter (sampleRate, 250.0f, q, decibelsToGain (gainDb));
+    return ArrayCoefficients::makePeakFilter (sampleRate, withinRate (250.0f, sampleRate), q, decibelsToGain (gainDb));
 }
 
 std::array<float, 6> tightnessShelfArray (float tightness, double sampleRate, float frequency)
 {
     const auto gainDb = -15.0f * tightness / 100.0f;
-    return ArrayCoefficients::makeLowShelf (sampleRate, shelfCorner (frequency), 0.707f, decibelsToGain (gainDb));
+    return ArrayCoefficients::makeLowShelf (sampleRate, withinRate (shelfCorner (frequency), sampleRate), 0.707f,
+                                            decibelsToGain (gainDb));
 }
 
 std::array<float, 6> peakFromDecibelsArray (float frequency, float gainDb, float q, double sampleRate)
 {
     const auto factor = std::abs (gainDb) < 0.01f ? 1.0f : decibelsToGain (gainDb);
-    return ArrayCoefficients::makePeakFilter (sampleRate, frequency, q, factor);
+    return ArrayCoefficients::makePeakFilter (sampleRate, withinRate (frequency, sampleRate), q, factor);
 }
 
 Coefficients::Ptr makeMudPeak (float mud, float focus, double sampleRate)
@@ -63,19 +89,44 @@ ToneChain::ToneChain()
     resetStates();
 }
 
+juce::dsp::IIR::Filter<float>& ToneChain::filterOf (ChannelFilterSet& set, Stage stage)
+{
+    switch (stage)
+    {
+        case peakCutStage: return set.peakCutFilter;
+        case mudStage:     return set.mudFilter;
+        case shelfStage:
+        case numStages:    break;
+    }
+    return set.tightnessShelf;
+}
+
+void ToneChain::setStage (Stage stage, int channel, const std::array<float, 6>& values)
+{
+    // The channel's filter normalises the coefficients (divides by a0) as it
+    // always has; the lane takes its normalised numbers, so both filter alike.
+    auto& coefficients = *filterOf (channelFilters[(size_t) channel], stage).coefficients;
+    coefficients = values;
+    const auto* raw = coefficients.getRawCoefficients();
+    for (size_t i = 0; i < 5; ++i)
+        stages[(size_t) stage].c[i][(size_t) channel] = raw[i];
+}
+
 void ToneChain::flattenFilters()
 {
-    const auto mudFlat = ArrayCoefficients::makePeakFilter (sampleRate, 250.0f, 2.25f, 1.0f);
+    const auto mudFlat = mudPeakArray (0.0f, 50.0f, sampleRate);
     const auto shelfFlat = tightnessShelfArray (0.0f, sampleRate, 80.0f);
-    const auto peakFlat = ArrayCoefficients::makePeakFilter (sampleRate, 45.0f, 1.4f, 1.0f);
+    const auto peakFlat = peakFromDecibelsArray (45.0f, 0.0f, 1.4f, sampleRate);
 
     for (int c = 0; c < numChannels; ++c)
     {
-        auto& set = channelFilters[(size_t) c];
-        *set.mudFilter.coefficients = mudFlat;
-        *set.tightnessShelf.coefficients = shelfFlat;
-        *set.peakCutFilter.coefficients = peakFlat;
+        setStage (mudStage, c, mudFlat);
+        setStage (shelfStage, c, shelfFlat);
+        setStage (peakCutStage, c, peakFlat);
     }
+
+    // The sample rate may have changed: the next update computes every set anew.
+    stageKeyValid = {};
 }
 
 void ToneChain::prepare (const juce::dsp::ProcessSpec& spec)
@@ -115,6 +166,9 @@ void ToneChain::resetStates()
         set.mudFilter.reset();
         set.tightnessShelf.reset();
         set.peakCutFilter.reset();
+
+        for (auto& stage : stages)
+            stage.s1[(size_t) c] = stage.s2[(size_t) c] = 0.0f;
     }
 }
 
@@ -158,50 +212,164 @@ void ToneChain::processChunk (juce::AudioBuffer<float>& buffer, int count, int s
 
     std::array<float, 2> lastWet { 0.0f, 0.0f };
 
-    for (int t = 0; t < length; ++t)
+    // One pass per coefficient interval: the smoothed values of its first sample
+    // set the coefficients, then its samples run through fixed biquads.
+    for (int t = 0; t < length; t += coefficientUpdateInterval)
     {
-        const auto mudNow = mudSmoother.getNextValue();
-        const auto tightnessNow = tightnessSmoother.getNextValue();
-        const auto focusNow = focusSmoother.getNextValue();
-        const auto mixNow = mixSmoother.getNextValue();
-        const auto gainOut = outputGainSmoother.getNextValue();
-        const auto f = peakCutFrequencySmoother.getNextValue();
-        const auto g = peakCutGainSmoother.getNextValue();
-        const auto q = peakCutQSmoother.getNextValue();
+        const auto segmentLength = juce::jmin (coefficientUpdateInterval, length - t);
 
-        if (t % coefficientUpdateInterval == 0)
-        {
-            const auto a = mudPeakArray (mudNow, focusNow, sampleRate);
-            const auto b = tightnessShelfArray (tightnessNow, sampleRate, f > 10.0f ? f : 80.0f);
-            const auto cutActive = f > 10.0f && g < -0.01f;
-            const auto c = cutActive ? peakFromDecibelsArray (f, g, q, sampleRate)
-                                     : peakFromDecibelsArray (45.0f, 0.0f, q, sampleRate);
+        updateCoefficients (count,
+                            mudSmoother.getNextValue(), tightnessSmoother.getNextValue(), focusSmoother.getNextValue(),
+                            peakCutFrequencySmoother.getNextValue(), peakCutGainSmoother.getNextValue(),
+                            peakCutQSmoother.getNextValue());
 
-            for (int ch = 0; ch < count; ++ch)
-            {
-                auto& set = channelFilters[(size_t) ch];
-                *set.mudFilter.coefficients = a;
-                *set.tightnessShelf.coefficients = b;
-                *set.peakCutFilter.coefficients = c;
-            }
-        }
+        for (auto* smoother : { &mudSmoother, &tightnessSmoother, &focusSmoother,
+                                &peakCutFrequencySmoother, &peakCutGainSmoother, &peakCutQSmoother })
+            advance (*smoother, segmentLength - 1);
 
-        const auto mixFactor = mixNow * 0.01f;
-        const auto outFactor = gainOut > -100.0f ? std::pow (10.0f, 0.05f * gainOut) : 0.0f;
+        fillBlendFactors (segmentLength);
 
-        for (int ch = 0; ch < count; ++ch)
-        {
-            auto& set = channelFilters[(size_t) ch];
-            auto* samples = channels[(size_t) ch];
-            const auto x = samples[t];
-            const auto y = set.tightnessShelf.processSample (set.mudFilter.processSample (set.peakCutFilter.processSample (x)));
-            const auto d = dry[(size_t) ch][(size_t) t];
-            samples[t] = ((y - d) * mixFactor + d) * outFactor;
-            lastWet[(size_t) ch] = y;
-        }
+        const Segment segment { { channels[0] + (count > 0 ? t : 0), channels[1] + (count > 1 ? t : 0) },
+                                { dry[0].data() + t, dry[1].data() + t },
+                                segmentLength };
+        if (count == 2)
+            filterSegment<2> (segment, lastWet);
+        else if (count == 1)
+            filterSegment<1> (segment, lastWet);
     }
 
     clearNonFiniteStates (count, lastWet);
+}
+
+template <typename Make>
+void ToneChain::updateStage (Stage stage, int count, const Key& key, Make&& make)
+{
+    auto& keys = stageKeys[(size_t) stage];
+    auto& valid = stageKeyValid[(size_t) stage];
+
+    bool current = true;
+    for (int c = 0; c < count; ++c)
+        current = current && valid[(size_t) c] && keys[(size_t) c] == key;
+
+    if (current)
+        return;
+
+    const auto values = make();
+    for (int c = 0; c < count; ++c)
+    {
+        setStage (stage, c, values);
+        keys[(size_t) c] = key;
+        valid[(size_t) c] = true;
+    }
+}
+
+void ToneChain::updateCoefficients (int count, float mudNow, float tightnessNow, float focusNow, float f, float g, float q)
+{
+    // A set is computed again only when one of its arguments changed since it was
+    // last computed for the channel: the same arguments give the same numbers.
+    const auto bits = [] (float value) { return std::bit_cast<std::uint32_t> (value); };
+
+    updateStage (mudStage, count, { bits (mudNow), bits (focusNow), 0 },
+                 [&] { return mudPeakArray (mudNow, focusNow, sampleRate); });
+
+    // The shelf's corner follows the sub-peak frequency while it is above 10 Hz.
+    const auto corner = f > 10.0f ? f : 80.0f;
+    updateStage (shelfStage, count, { bits (tightnessNow), bits (corner), 0 },
+                 [&] { return tightnessShelfArray (tightnessNow, sampleRate, corner); });
+
+    // The sub-peak cut, or a flat filter at 45 Hz while it is not engaged.
+    const auto cutActive = f > 10.0f && g < -0.01f;
+    const auto frequency = cutActive ? f : 45.0f;
+    const auto gainDb = cutActive ? g : 0.0f;
+    updateStage (peakCutStage, count, { bits (frequency), bits (gainDb), bits (q) },
+                 [&] { return peakFromDecibelsArray (frequency, gainDb, q, sampleRate); });
+}
+
+void ToneChain::fillBlendFactors (int length)
+{
+    const auto size = (size_t) length;
+
+    if (mixSmoother.isSmoothing())
+        for (size_t i = 0; i < size; ++i)
+            mixFactors[i] = mixSmoother.getNextValue() * 0.01f;
+    else
+        std::fill (mixFactors.begin(), mixFactors.begin() + (ptrdiff_t) size, mixSmoother.getTargetValue() * 0.01f);
+
+    if (outputGainSmoother.isSmoothing())
+    {
+        for (size_t i = 0; i < size; ++i)
+            outFactors[i] = outputFactor (outputGainSmoother.getNextValue());
+        return;
+    }
+
+    // At rest the gain is the same number every sample: one power per value.
+    const auto gainDb = outputGainSmoother.getTargetValue();
+    if (std::bit_cast<std::uint32_t> (gainDb) != factorGainDbBits)
+    {
+        factor = outputFactor (gainDb);
+        factorGainDbBits = std::bit_cast<std::uint32_t> (gainDb);
+    }
+    std::fill (outFactors.begin(), outFactors.begin() + (ptrdiff_t) size, factor);
+}
+
+template <int lanes>
+void ToneChain::filterSegment (const Segment& segment, std::array<float, 2>& lastWet)
+{
+    // Each channel runs its three biquads in series, sample by sample, with the
+    // arithmetic of juce::dsp::IIR::Filter<float>::processSample in the same
+    // order (this file is compiled without contraction into fused multiply-adds),
+    // so the output is the same to the bit. The two channels are independent
+    // lanes of one loop, which lets their dependency chains overlap.
+    std::array<std::array<float, (size_t) lanes>, numStages> b0, b1, b2, a1, a2, s1, s2;
+    for (size_t k = 0; k < numStages; ++k)
+    {
+        for (size_t c = 0; c < (size_t) lanes; ++c)
+        {
+            b0[k][c] = stages[k].c[0][c];
+            b1[k][c] = stages[k].c[1][c];
+            b2[k][c] = stages[k].c[2][c];
+            a1[k][c] = stages[k].c[3][c];
+            a2[k][c] = stages[k].c[4][c];
+            s1[k][c] = stages[k].s1[c];
+            s2[k][c] = stages[k].s2[c];
+        }
+    }
+
+    std::array<float, (size_t) lanes> wet {};
+    for (int i = 0; i < segment.length; ++i)
+    {
+        const auto mixFactor = mixFactors[(size_t) i];
+        const auto outFactor = outFactors[(size_t) i];
+
+        for (size_t c = 0; c < (size_t) lanes; ++c)
+        {
+            auto x = segment.channels[c][i];
+            for (size_t k = 0; k < numStages; ++k)
+            {
+                const auto y = b0[k][c] * x + s1[k][c];
+                s1[k][c] = (b1[k][c] * x) - (a1[k][c] * y) + s2[k][c];
+                s2[k][c] = (b2[k][c] * x) - (a2[k][c] * y);
+                x = y;
+            }
+
+            const auto d = segment.dry[c][i];
+            segment.channels[c][i] = ((x - d) * mixFactor + d) * outFactor;
+            wet[c] = x;
+        }
+    }
+
+    for (size_t k = 0; k < numStages; ++k)
+    {
+        for (size_t c = 0; c < (size_t) lanes; ++c)
+        {
+            stages[k].s1[c] = s1[k][c];
+            stages[k].s2[c] = s2[k][c];
+        }
+    }
+
+    if (segment.length > 0)
+        for (size_t c = 0; c < (size_t) lanes; ++c)
+            lastWet[c] = wet[c];
 }
 
 void ToneChain::clearNonFiniteStates (int count, const std::array<float, 2>& lastWet)
@@ -210,15 +378,9 @@ void ToneChain::clearNonFiniteStates (int count, const std::array<float, 2>& las
     // every later output sample would be non-finite too. A non-finite state always
     // shows in the chain's last output of the chunk (it feeds that output directly,
     // or came from a non-finite sample that did), so one test per channel and
-    // chunk finds it. Resetting keeps the filter order: no allocation.
+    // chunk finds it.
     for (int ch = 0; ch < count; ++ch)
-    {
-        if (std::isfinite (lastWet[(size_t) ch]))
-            continue;
-
-        auto& set = channelFilters[(size_t) ch];
-        set.peakCutFilter.reset();
-        set.mudFilter.reset();
-        set.tightnessShelf.reset();
-    }
+        if (! std::isfinite (lastWet[(size_t) ch]))
+            for (auto& stage : stages)
+                stage.s1[(size_t) ch] = stage.s2[(size_t) ch] = 0.0f;
 }

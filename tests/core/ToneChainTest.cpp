@@ -284,3 +284,32 @@ TEST (ToneChain, FreeCoefficientMakersMatchTheAudioPath)
     same (makePeakFromDecibels (50.0f, -0.005f, 2.0f, sr), juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (sr, 50.0f, 2.0f, 1.0f));
     EXPECT_NEAR (gainDb (makePeakFromDecibels (50.0f, -9.0f, 2.0f, sr)->getMagnitudeForFrequency (50.0, sr)), -9.0, 2.0e-3);
 }
+
+TEST (ToneChain, AnySampleRateFromOneKilohertzUpGivesFiniteOutputWithoutAssertions)
+{
+    // The filters' frequencies are held below half the sample rate: at 1 kHz a
+    // sub-peak cut asked for at 700 Hz must not reach the coefficient formulas
+    // (they assert on it and turn unstable above half the rate).
+    for (const auto sr : { 1000.0, 1234.5678, 8000.0, 44100.0, 48000.0, 192000.0, 384000.0 })
+    {
+        for (const auto cutFrequency : { 120.0f, 700.0f })
+        {
+            SCOPED_TRACE (testing::Message() << sr << " Hz, cut at " << cutFrequency << " Hz");
+            auto chain = preparedChain (sr);
+            const Settings strong { .mud = 100.0f, .tightness = 100.0f, .focus = 100.0f, .mix = 100.0f, .gainDb = 12.0f,
+                                    .cutFrequency = cutFrequency, .cutGainDb = -12.0f, .cutQ = 4.0f };
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::Random random (9);
+            bool finite = true;
+            for (int done = 0; done < (int) (0.3 * sr) + 512; done += 512)
+            {
+                fillNoise (buffer, random, 1.0f);
+                process (chain, buffer, strong);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < buffer.getNumSamples(); ++i)
+                        finite = finite && std::isfinite (buffer.getSample (c, i));
+            }
+            EXPECT_TRUE (finite);
+        }
+    }
+}
