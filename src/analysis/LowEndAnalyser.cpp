@@ -41,6 +41,45 @@ float spreadOf (float a, float b, float c) noexcept
 }
 } // namespace
 
+AnalysisResult analyseCapture (const CaptureRings& captured, int filled, int required, TargetMode mode)
+{
+    AnalysisResult r;
+    r.levelDb[0] = sharedRmsDecibels (captured.broadband, filled);
+    r.levelDb[1] = sharedRmsDecibels (captured.sub, filled);
+    r.levelDb[2] = sharedRmsDecibels (captured.lowMid, filled);
+    r.levelDb[3] = sharedRmsDecibels (captured.reference, filled);
+
+    const auto s = relativeBandLevel (r.levelDb[1], r.levelDb[0]);
+    const auto m = relativeBandLevel (r.levelDb[2], r.levelDb[0]);
+    const auto ref = relativeBandLevel (r.levelDb[3], r.levelDb[0]);
+    r.subRelative = s;
+    r.lowMidRelative = m;
+    r.referenceRelative = ref;
+    r.severity = severityOf (s, m, ref);
+    r.confidence = confidenceLevel (r.levelDb[0], filled, required, spreadOf (s, m, ref));
+    r.lowEndClass = classifyLowEnd (s, m, mode);
+
+    if (r.lowEndClass == static_cast<int> (LowEndClass::strongSub)
+        || r.lowEndClass == static_cast<int> (LowEndClass::mudAndSub))
+    {
+        float gain = 0.0f;
+        float q = 1.4f;
+        const auto frequency = findPeak (captured, filled, r.levelDb[1], r.levelDb[0], gain, q);
+        if (frequency > 0.0f)
+        {
+            r.peakFrequency = frequency;
+            r.peakGainDb = gain;
+            r.peakQ = q;
+            r.hasPeak = true;
+        }
+    }
+
+    suggestSettings (r, mode);
+    buildResultTexts (r);
+    r.valid = true;
+    return r;
+}
+
 LowEndAnalyser::LowEndAnalyser()
     : monoScratch ((size_t) maxCaptureBlock),
       subScratch ((size_t) maxCaptureBlock),
@@ -297,41 +336,7 @@ void LowEndAnalyser::finish (TargetMode mode)
         return;
     }
 
-    AnalysisResult r;
-    r.levelDb[0] = sharedRmsDecibels (rings.broadband, filled);
-    r.levelDb[1] = sharedRmsDecibels (rings.sub, filled);
-    r.levelDb[2] = sharedRmsDecibels (rings.lowMid, filled);
-    r.levelDb[3] = sharedRmsDecibels (rings.reference, filled);
-
-    const auto s = relativeBandLevel (r.levelDb[1], r.levelDb[0]);
-    const auto m = relativeBandLevel (r.levelDb[2], r.levelDb[0]);
-    const auto ref = relativeBandLevel (r.levelDb[3], r.levelDb[0]);
-    r.subRelative = s;
-    r.lowMidRelative = m;
-    r.referenceRelative = ref;
-    r.severity = severityOf (s, m, ref);
-    r.confidence = confidenceLevel (r.levelDb[0], filled, requiredSamples.load (std::memory_order_relaxed),
-                                    spreadOf (s, m, ref));
-    r.lowEndClass = classifyLowEnd (s, m, mode);
-
-    if (r.lowEndClass == static_cast<int> (LowEndClass::strongSub)
-        || r.lowEndClass == static_cast<int> (LowEndClass::mudAndSub))
-    {
-        float gain = 0.0f;
-        float q = 1.4f;
-        const auto frequency = findPeak (rings, filled, r.levelDb[1], r.levelDb[0], gain, q);
-        if (frequency > 0.0f)
-        {
-            r.peakFrequency = frequency;
-            r.peakGainDb = gain;
-            r.peakQ = q;
-            r.hasPeak = true;
-        }
-    }
-
-    suggestSettings (r, mode);
-    buildResultTexts (r);
-    r.valid = true;
+    const auto r = analyseCapture (rings, filled, requiredSamples.load (std::memory_order_relaxed), mode);
 
     {
         const juce::ScopedWriteLock writeLock (resultLock);

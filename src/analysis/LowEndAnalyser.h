@@ -39,6 +39,11 @@ struct CaptureRings
     std::array<std::vector<float>, numNarrowBands> bands;
 };
 
+// Measures the first filled samples of a capture for the given target and
+// turns them into a finished, valid result. required is the length of a full
+// analysis; fewer samples lower the confidence.
+AnalysisResult analyseCapture (const CaptureRings& rings, int filled, int required, TargetMode mode);
+
 // What the audio thread publishes after each block, packed into one atomic word
 // so that a restart requested by finish() can never be undone by a block that is
 // running at the same moment: a block publishes with a compare-and-swap that
