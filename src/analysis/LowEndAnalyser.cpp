@@ -26,6 +26,14 @@ inline void storeShared (float& slot, float value) noexcept
     std::atomic_ref<float> (slot).store (value, std::memory_order_relaxed);
 }
 
+// Filter frequencies are held below the Nyquist frequency, so that a host
+// running at a very low rate gets stable filters (and no framework assertion);
+// at ordinary rates every frequency is far below the limit and stays as asked.
+float heldBelowNyquist (float frequency, double rate) noexcept
+{
+    return juce::jmin (frequency, static_cast<float> (0.45 * rate));
+}
+
 float spreadOf (float a, float b, float c) noexcept
 {
     return juce::jmax (a, b, c) - juce::jmin (a, b, c);
@@ -95,10 +103,10 @@ void LowEndAnalyser::prepare (double sampleRate, double requiredSeconds)
     for (size_t i = 0; i < bandFilters.size(); ++i)
     {
         auto& band = bandFilters[i];
-        band.highPass =
-            juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (rate, bandEdges[i].highPass, bandFilterQ);
-        band.lowPass =
-            juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (rate, bandEdges[i].lowPass, bandFilterQ);
+        band.highPass = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (
+            rate, heldBelowNyquist (bandEdges[i].highPass, rate), bandFilterQ);
+        band.lowPass = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (
+            rate, heldBelowNyquist (bandEdges[i].lowPass, rate), bandFilterQ);
         firstStages.setCoefficients (firstHighPassLane + (int) i, band.highPass.getRawCoefficients());
         lowPassStages.setCoefficients ((int) i, band.lowPass.getRawCoefficients());
     }
@@ -106,8 +114,8 @@ void LowEndAnalyser::prepare (double sampleRate, double requiredSeconds)
     for (int k = 0; k < numNarrowBands; ++k)
     {
         auto& coefficients = bandPassFilters[(size_t) k];
-        coefficients =
-            juce::dsp::IIR::ArrayCoefficients<float>::makeBandPass (rate, narrowBandCentre (k), narrowBandQ);
+        coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeBandPass (
+            rate, heldBelowNyquist (narrowBandCentre (k), rate), narrowBandQ);
         firstStages.setCoefficients (k, coefficients.getRawCoefficients());
         rings.bands[(size_t) k].assign ((size_t) juce::jmax (0, capacity), 0.0f);
     }
