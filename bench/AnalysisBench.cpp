@@ -4,6 +4,9 @@
 //   processBlockWithCapture/<block>/1: rings full, done flag up (no editor)
 //   processBlockWithCapture/<block>/2: rings full while a capture is still judged
 //                                      (the readiness test runs every block)
+//   captureBlock/<block>: LowEndAnalyser::pushBlock alone, rings full and the
+//                         done flag up (the filters and ring writes, nothing
+//                         of the tone chain or the spectra)
 //   finishFullRing: LowEndAnalyser::finish over a full 8-second capture of
 //                   sub-heavy material (levels, peak search over all bands)
 #include "core/QuorvixProcessor.h"
@@ -21,6 +24,12 @@ void fill (juce::AudioBuffer<float>& buffer, float amplitude, juce::Random& rand
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             buffer.setSample (c, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
+}
+
+void reportTimePerSample (benchmark::State& state, int blockSize)
+{
+    const auto samples = static_cast<double> (state.iterations()) * blockSize;
+    state.counters["ns_per_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Noise of the given amplitude, plus a 50 Hz sine of subAmplitude.
@@ -87,8 +96,30 @@ void processBlockWithCapture (benchmark::State& state)
         }
     }
 
-    const auto samples = static_cast<double> (state.iterations()) * blockSize;
-    state.counters["ns_per_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportTimePerSample (state, blockSize);
+}
+
+void captureBlock (benchmark::State& state)
+{
+    const auto blockSize = static_cast<int> (state.range (0));
+    Quorvix::LowEndAnalyser analyser;
+    analyser.prepare (sampleRate, 2.0);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::Random random (1);
+    for (int filled = 0; filled < (int) (9.0 * sampleRate); filled += blockSize)
+    {
+        fill (block, 0.3f, random);
+        analyser.pushBlock (block);
+    }
+
+    for (auto _ : state)
+    {
+        analyser.pushBlock (block);
+        benchmark::ClobberMemory();
+    }
+
+    reportTimePerSample (state, blockSize);
 }
 
 void finishFullRing (benchmark::State& state)
@@ -111,6 +142,7 @@ BENCHMARK (processBlockWithCapture)
     ->Args ({ 64, 0 })->Args ({ 64, 1 })->Args ({ 64, 2 })
     ->Args ({ 512, 0 })->Args ({ 512, 1 })
     ->Unit (benchmark::kMicrosecond);
+BENCHMARK (captureBlock)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
 BENCHMARK (finishFullRing)->Unit (benchmark::kMillisecond)->Iterations (5);
 
 BENCHMARK_MAIN();

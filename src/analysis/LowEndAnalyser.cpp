@@ -26,13 +26,12 @@ inline void storeShared (float& slot, float value) noexcept
     std::atomic_ref<float> (slot).store (value, std::memory_order_relaxed);
 }
 
-// A filter fed with an extreme value can overflow into inf or NaN and would then
-// stay there; clear its state so the capture recovers with the next block.
-template <typename Filter>
-void clearIfNotFinite (Filter& filter, float lastOutput) noexcept
+// Filter frequencies are held below the Nyquist frequency, so that a host
+// running at a very low rate gets stable filters (and no framework assertion);
+// at ordinary rates every frequency is far below the limit and stays as asked.
+float heldBelowNyquist (float frequency, double rate) noexcept
 {
-    if (! std::isfinite (lastOutput))
-        filter.reset();
+    return juce::jmin (frequency, static_cast<float> (0.45 * rate));
 }
 
 float spreadOf (float a, float b, float c) noexcept
@@ -41,11 +40,49 @@ float spreadOf (float a, float b, float c) noexcept
 }
 } // namespace
 
+AnalysisResult analyseCapture (const CaptureRings& captured, int filled, int required, TargetMode mode)
+{
+    AnalysisResult r;
+    r.levelDb[0] = sharedRmsDecibels (captured.broadband, filled);
+    r.levelDb[1] = sharedRmsDecibels (captured.sub, filled);
+    r.levelDb[2] = sharedRmsDecibels (captured.lowMid, filled);
+    r.levelDb[3] = sharedRmsDecibels (captured.reference, filled);
+
+    const auto s = relativeBandLevel (r.levelDb[1], r.levelDb[0]);
+    const auto m = relativeBandLevel (r.levelDb[2], r.levelDb[0]);
+    const auto ref = relativeBandLevel (r.levelDb[3], r.levelDb[0]);
+    r.subRelative = s;
+    r.lowMidRelative = m;
+    r.referenceRelative = ref;
+    r.severity = severityOf (s, m, ref);
+    r.confidence = confidenceLevel (r.levelDb[0], filled, required, spreadOf (s, m, ref));
+    r.lowEndClass = classifyLowEnd (s, m, mode);
+
+    if (r.lowEndClass == static_cast<int> (LowEndClass::strongSub)
+        || r.lowEndClass == static_cast<int> (LowEndClass::mudAndSub))
+    {
+        float gain = 0.0f;
+        float q = 1.4f;
+        const auto frequency = findPeak (captured, filled, r.levelDb[1], r.levelDb[0], gain, q);
+        if (frequency > 0.0f)
+        {
+            r.peakFrequency = frequency;
+            r.peakGainDb = gain;
+            r.peakQ = q;
+            r.hasPeak = true;
+        }
+    }
+
+    suggestSettings (r, mode);
+    buildResultTexts (r);
+    r.valid = true;
+    return r;
+}
+
 LowEndAnalyser::LowEndAnalyser()
     : monoScratch ((size_t) maxCaptureBlock),
-      subScratch ((size_t) maxCaptureBlock),
-      lowMidScratch ((size_t) maxCaptureBlock),
-      referenceScratch ((size_t) maxCaptureBlock)
+      firstStageScratch ((size_t) decltype (firstStages)::numLanes * maxCaptureBlock),
+      bandScratch ((size_t) decltype (lowPassStages)::numLanes * maxCaptureBlock)
 {
 }
 
@@ -60,24 +97,30 @@ void LowEndAnalyser::prepare (double sampleRate, double requiredSeconds)
         ring->assign ((size_t) juce::jmax (0, capacity), 0.0f);
 
     // Coefficients are built for the sample rate as a float, as the filters use it.
+    // The lanes take the framework's normalised values as they are, so that they
+    // compute exactly what a juce::dsp::IIR::Filter with these coefficients would.
     const auto rate = static_cast<double> (static_cast<float> (sampleRate));
     for (size_t i = 0; i < bandFilters.size(); ++i)
     {
-        *bandFilters[i].highPass.coefficients =
-            juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (rate, bandEdges[i].highPass, bandFilterQ);
-        *bandFilters[i].lowPass.coefficients =
-            juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (rate, bandEdges[i].lowPass, bandFilterQ);
-        bandFilters[i].reset();
+        auto& band = bandFilters[i];
+        band.highPass = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (
+            rate, heldBelowNyquist (bandEdges[i].highPass, rate), bandFilterQ);
+        band.lowPass = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (
+            rate, heldBelowNyquist (bandEdges[i].lowPass, rate), bandFilterQ);
+        firstStages.setCoefficients (firstHighPassLane + (int) i, band.highPass.getRawCoefficients());
+        lowPassStages.setCoefficients ((int) i, band.lowPass.getRawCoefficients());
     }
 
     for (int k = 0; k < numNarrowBands; ++k)
     {
-        auto& filter = bandPassFilters[(size_t) k];
-        *filter.coefficients =
-            juce::dsp::IIR::ArrayCoefficients<float>::makeBandPass (rate, narrowBandCentre (k), narrowBandQ);
-        filter.reset();
+        auto& coefficients = bandPassFilters[(size_t) k];
+        coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeBandPass (
+            rate, heldBelowNyquist (narrowBandCentre (k), rate), narrowBandQ);
+        firstStages.setCoefficients (k, coefficients.getRawCoefficients());
         rings.bands[(size_t) k].assign ((size_t) juce::jmax (0, capacity), 0.0f);
     }
+    firstStages.reset();
+    lowPassStages.reset();
 
     requiredSamples.store (juce::jmax (0, required), std::memory_order_relaxed);
     capacitySamples.store (juce::jmax (0, capacity), std::memory_order_relaxed);
@@ -177,15 +220,16 @@ void LowEndAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcept
     for (int j = 0; j < numSamples; ++j)
         mono[j] = finiteOrZero (mono[j]);
 
-    auto* subBand = subScratch.data();
-    auto* lowMidBand = lowMidScratch.data();
-    auto* referenceBand = referenceScratch.data();
-    for (int j = 0; j < numSamples; ++j)
-    {
-        subBand[j] = bandFilters[0].processSample (mono[j]);
-        lowMidBand[j] = bandFilters[1].processSample (mono[j]);
-        referenceBand[j] = bandFilters[2].processSample (mono[j]);
-    }
+    // All filters run as lanes, sample by sample: the narrow band-passes and
+    // the bands' high-pass stages on the mono mix, then the low-pass stages on
+    // the high-pass outputs.
+    auto* firstStage = firstStageScratch.data();
+    auto* bandOutput = bandScratch.data();
+    firstStages.processShared (mono, firstStage, numSamples, numSamples);
+    lowPassStages.processLanes (firstStage + (size_t) firstHighPassLane * (size_t) numSamples, numSamples,
+                                bandOutput, numSamples, numSamples);
+    const auto firstStageLane = [&] (int lane) { return firstStage + (size_t) lane * (size_t) numSamples; };
+    const auto bandLane = [&] (int band) { return bandOutput + (size_t) band * (size_t) numSamples; };
 
     // Each ring is written in its own pass, as one sequential run that wraps at
     // most at the ring's end: with twenty-three rings of eight seconds, writing
@@ -194,7 +238,7 @@ void LowEndAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcept
     // rings are full.
     const auto startIndex = writeIndex;
     const auto filledBefore = filledSamples;
-    const float* const wideValues[4] = { mono, subBand, lowMidBand, referenceBand };
+    const float* const wideValues[4] = { mono, bandLane (0), bandLane (1), bandLane (2) };
     float* const wideRings[4] = { rings.broadband.data(), rings.sub.data(), rings.lowMid.data(), rings.reference.data() };
     for (size_t r = 0; r < 4; ++r)
     {
@@ -215,16 +259,14 @@ void LowEndAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcept
         sumOfSquares[r] = sum;
     }
 
-    std::array<float, numNarrowBands> lastNarrow {};
-    for (size_t k = 0; k < (size_t) numNarrowBands; ++k)
+    for (int k = 0; k < numNarrowBands; ++k)
     {
-        auto& filter = bandPassFilters[k];
-        auto* ring = rings.bands[k].data();
+        auto* ring = rings.bands[(size_t) k].data();
+        const auto* values = firstStageLane (k);
         auto w = startIndex;
         for (int j = 0; j < numSamples; ++j)
         {
-            lastNarrow[k] = filter.processSample (mono[j]);
-            storeShared (ring[w], lastNarrow[k]);
+            storeShared (ring[w], values[j]);
             if (++w == capacity)
                 w = 0;
         }
@@ -246,12 +288,22 @@ void LowEndAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcept
 
     if (numSamples > 0)
     {
-        const auto last = (size_t) numSamples - 1;
-        clearIfNotFinite (bandFilters[0], subBand[last]);
-        clearIfNotFinite (bandFilters[1], lowMidBand[last]);
-        clearIfNotFinite (bandFilters[2], referenceBand[last]);
-        for (size_t k = 0; k < (size_t) numNarrowBands; ++k)
-            clearIfNotFinite (bandPassFilters[k], lastNarrow[k]);
+        // A filter fed with an extreme value can overflow into inf or NaN and
+        // would then stay there; a filter whose last output of the block is not
+        // finite has its state cleared, so the capture recovers with the next
+        // block. A band is judged by its final output and clears both stages.
+        const auto last = numSamples - 1;
+        for (int band = 0; band < (int) bandFilters.size(); ++band)
+        {
+            if (! std::isfinite (bandLane (band)[last]))
+            {
+                firstStages.resetLane (firstHighPassLane + band);
+                lowPassStages.resetLane (band);
+            }
+        }
+        for (int k = 0; k < numNarrowBands; ++k)
+            if (! std::isfinite (firstStageLane (k)[last]))
+                firstStages.resetLane (k);
         for (auto& sum : sumOfSquares)
             if (! std::isfinite (sum))
                 sum = 0.0;
@@ -297,41 +349,7 @@ void LowEndAnalyser::finish (TargetMode mode)
         return;
     }
 
-    AnalysisResult r;
-    r.levelDb[0] = sharedRmsDecibels (rings.broadband, filled);
-    r.levelDb[1] = sharedRmsDecibels (rings.sub, filled);
-    r.levelDb[2] = sharedRmsDecibels (rings.lowMid, filled);
-    r.levelDb[3] = sharedRmsDecibels (rings.reference, filled);
-
-    const auto s = relativeBandLevel (r.levelDb[1], r.levelDb[0]);
-    const auto m = relativeBandLevel (r.levelDb[2], r.levelDb[0]);
-    const auto ref = relativeBandLevel (r.levelDb[3], r.levelDb[0]);
-    r.subRelative = s;
-    r.lowMidRelative = m;
-    r.referenceRelative = ref;
-    r.severity = severityOf (s, m, ref);
-    r.confidence = confidenceLevel (r.levelDb[0], filled, requiredSamples.load (std::memory_order_relaxed),
-                                    spreadOf (s, m, ref));
-    r.lowEndClass = classifyLowEnd (s, m, mode);
-
-    if (r.lowEndClass == static_cast<int> (LowEndClass::strongSub)
-        || r.lowEndClass == static_cast<int> (LowEndClass::mudAndSub))
-    {
-        float gain = 0.0f;
-        float q = 1.4f;
-        const auto frequency = findPeak (rings, filled, r.levelDb[1], r.levelDb[0], gain, q);
-        if (frequency > 0.0f)
-        {
-            r.peakFrequency = frequency;
-            r.peakGainDb = gain;
-            r.peakQ = q;
-            r.hasPeak = true;
-        }
-    }
-
-    suggestSettings (r, mode);
-    buildResultTexts (r);
-    r.valid = true;
+    const auto r = analyseCapture (rings, filled, requiredSamples.load (std::memory_order_relaxed), mode);
 
     {
         const juce::ScopedWriteLock writeLock (resultLock);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AnalysisResult.h"
+#include "analysis/BiquadBank.h"
 #include "analysis/Levels.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -14,18 +15,13 @@
 
 namespace Quorvix
 {
-// A band-pass made of a high-pass followed by a low-pass.
+// The coefficients of a band-pass made of a high-pass followed by a low-pass.
+// The capture runs both stages in its biquad banks; these are what it loads
+// into them.
 struct BandFilter
 {
-    juce::dsp::IIR::Filter<float> highPass;
-    juce::dsp::IIR::Filter<float> lowPass;
-
-    float processSample (float x) noexcept { return lowPass.processSample (highPass.processSample (x)); }
-    void reset() noexcept
-    {
-        highPass.reset();
-        lowPass.reset();
-    }
+    juce::dsp::IIR::Coefficients<float> highPass;
+    juce::dsp::IIR::Coefficients<float> lowPass;
 };
 
 // The last eight seconds of the unprocessed input: the mono mix, three band
@@ -38,6 +34,11 @@ struct CaptureRings
     std::vector<float> reference;
     std::array<std::vector<float>, numNarrowBands> bands;
 };
+
+// Measures the first filled samples of a capture for the given target and
+// turns them into a finished, valid result. required is the length of a full
+// analysis; fewer samples lower the confidence.
+AnalysisResult analyseCapture (const CaptureRings& rings, int filled, int required, TargetMode mode);
 
 // What the audio thread publishes after each block, packed into one atomic word
 // so that a restart requested by finish() can never be undone by a block that is
@@ -127,7 +128,7 @@ public:
     CaptureRings rings;
     int writeIndex = 0;    // audio thread's own
     int filledSamples = 0; // audio thread's own; published as capturedSamples
-    std::array<juce::dsp::IIR::Filter<float>, numNarrowBands> bandPassFilters;
+    std::array<juce::dsp::IIR::Coefficients<float>, numNarrowBands> bandPassFilters;
     std::atomic<int> requiredSamples { 0 };
     mutable juce::ReadWriteLock resultLock;
     AnalysisResult result;
@@ -150,8 +151,21 @@ private:
     std::array<double, 4> sumOfSquares {};
     std::uint32_t audioGeneration = 0;
 
-    // Per-block work areas, sized once in the constructor.
-    std::vector<float> monoScratch, subScratch, lowMidScratch, referenceScratch;
+    // The filters, as lanes. The first bank runs the narrow band-passes (lane k
+    // is band k) and the high-pass stages of the three bands (lanes
+    // numNarrowBands + band) on the mono mix; the second runs the three low-pass
+    // stages (lane = band), each fed with its band's high-pass output. Lanes
+    // past those are padding without coefficients: they put out zeros, and the
+    // last low-pass lane reads the first padding lane.
+    static constexpr int firstHighPassLane = numNarrowBands;
+    BiquadBank<24> firstStages;
+    BiquadBank<4> lowPassStages;
+    static_assert (firstHighPassLane + decltype (lowPassStages)::numLanes <= decltype (firstStages)::numLanes,
+                   "the low-pass bank reads one first-stage lane per lane");
+
+    // Per-block work areas, sized once in the constructor: the mono mix, and the
+    // outputs of both banks lane by lane (each lane a run of the block's samples).
+    std::vector<float> monoScratch, firstStageScratch, bandScratch;
 
     // prepare and reset resize or clear the rings; finish reads them. None of them
     // runs on the audio thread, but a host may prepare while the editor's timer

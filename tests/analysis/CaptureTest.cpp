@@ -177,3 +177,42 @@ TEST (Analysis, TargetModeChangesClassAndWording)
     EXPECT_EQ (rig.analyse().lowEndClass, (int) LowEndClass::balanced);
     EXPECT_TRUE (rig.processor->getExplanationText().contains ("the bass"));
 }
+
+// From the lowest rate a host may prepare at to the highest: no filter may be
+// designed above the Nyquist frequency (the framework asserts, and the tests'
+// logger turns that into a failure) and every captured value stays finite.
+TEST (Capture, EveryRateGivesFiniteRings)
+{
+    const double rates[] = { 1000.0, 1234.5678, 8000.0, 44100.0, 48000.0, 192000.0, 384000.0 };
+    for (const auto rate : rates)
+    {
+        SCOPED_TRACE (rate);
+        LowEndAnalyser analyser;
+        analyser.prepare (rate, 2.0);
+
+        juce::AudioBuffer<float> block (2, 512);
+        juce::Random random (3);
+        const auto seconds = 1.5;
+        for (int64_t n = 0; n < (int64_t) (seconds * rate); n += block.getNumSamples())
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                // Noise for the first half, then a 60 Hz sine.
+                const auto t = (double) (n + i) / rate;
+                const auto x = t < 0.5 * seconds ? 0.5f * (random.nextFloat() * 2.0f - 1.0f)
+                                                 : 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 60.0 * t);
+                block.setSample (0, i, x);
+                block.setSample (1, i, x);
+            }
+            analyser.pushBlock (block);
+        }
+        ASSERT_GT (analyser.capturedSamples.load(), 0);
+
+        const auto& r = analyser.rings;
+        for (const auto* ring : { &r.broadband, &r.sub, &r.lowMid, &r.reference })
+            EXPECT_TRUE (std::all_of (ring->begin(), ring->end(), [] (float x) { return std::isfinite (x); }));
+        for (size_t k = 0; k < r.bands.size(); ++k)
+            EXPECT_TRUE (std::all_of (r.bands[k].begin(), r.bands[k].end(), [] (float x) { return std::isfinite (x); }))
+                << "narrow band " << k;
+    }
+}

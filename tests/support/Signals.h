@@ -5,6 +5,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Quorvix::Testing
 {
@@ -22,6 +24,24 @@ inline void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, f
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             buffer.setSample (c, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
+}
+
+// Noise in -1..1 that depends only on the sample index, so that any sample of
+// it can be asked for in any order.
+inline float noiseAt (std::int64_t n)
+{
+    auto h = static_cast<std::uint32_t> (n) * 2654435761u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return static_cast<float> (h & 0xffffff) / static_cast<float> (0x800000) - 1.0f;
+}
+
+// Floats compared by their bits: tells -0 from 0 and takes NaN as equal to
+// the same NaN.
+inline bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
 inline double rms (const float* samples, int count)
