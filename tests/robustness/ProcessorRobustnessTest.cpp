@@ -178,3 +178,52 @@ TEST (ProcessorRobustness, BuffersWithOtherChannelCountsAndLengths)
         }
     }
 }
+
+// Hosts and validators prepare at any rate, some far below audio rates. Every
+// filter the capture and the tone chain set up must stay below half the rate
+// (else the coefficient makers assert and the filter is unstable), and the
+// output, the spectra and an analysis must stay finite.
+TEST (ProcessorRobustness, EverySampleRateFromOneKilohertzUp)
+{
+    for (const double sampleRate : { 1000.0, 1234.5678, 1600.0, 8000.0, 22050.0, 44100.0, 96000.0, 384000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        QuorvixProcessor processor;
+        processor.prepareToPlay (sampleRate, 256);
+        for (const auto& id : { kParamMud, kParamTightness, kParamFocus })
+            processor.parameters.getParameter (id.getParamID())->setValueNotifyingHost (1.0f);
+        processor.peakCutFrequency.store (120.0f);
+        processor.peakCutGainDb.store (-12.0f);
+        processor.peakCutQ.store (4.0f);
+
+        juce::Random random (3);
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+        juce::int64 position = 0;
+        const auto length = (juce::int64) (2.5 * sampleRate);
+        for (; position < length; position += block.getNumSamples())
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                const auto t = (double) (position + i) / sampleRate;
+                const auto x = 0.5 * std::sin (juce::MathConstants<double>::twoPi * 50.0 * t)
+                               + 0.2 * (random.nextFloat() * 2.0f - 1.0f);
+                for (int c = 0; c < 2; ++c)
+                    block.setSample (c, i, (float) x);
+            }
+            processor.processBlock (block, midi);
+            ASSERT_TRUE (allFinite (block)) << "at sample " << position;
+        }
+
+        for (auto* spectrum : { &processor.beforeSpectrum, &processor.afterSpectrum })
+            for (const auto v : lastFrame (*spectrum))
+                ASSERT_TRUE (std::isfinite (v));
+
+        processor.runAnalysis();
+        const auto result = processor.getAnalysisResult();
+        ASSERT_TRUE (result.valid);
+        for (const auto level : result.levelDb)
+            EXPECT_TRUE (std::isfinite (level));
+        EXPECT_GT (result.levelDb[0], -30.0f) << "the capture measured silence";
+    }
+}
