@@ -23,8 +23,9 @@ namespace Quorvix
 // filter, provided the build does not fuse the products into multiply-adds.
 //
 // Lanes that were never given coefficients put out zeros (of either sign).
-// Outputs are written lane by lane: lane l's output for sample j goes to
-// output[l * outputStride + j].
+// Outputs are written as frames, one frame of all lanes per sample: lane l's
+// output for sample j goes to frames[j * Lanes + l], so each sample's results
+// leave the registers as whole vectors.
 template <std::size_t Lanes>
 class BiquadBank
 {
@@ -57,21 +58,22 @@ public:
     }
 
     // Every lane filters the same input.
-    void processShared (const float* input, float* output, int outputStride, int numSamples) noexcept
+    void processShared (const float* input, float* frames, int numSamples) noexcept
     {
-        run ([input] (int, int j) noexcept { return input[j]; }, output, outputStride, numSamples);
+        run ([input] (int, int j) noexcept { return input[j]; }, frames, numSamples);
     }
 
-    // Each lane filters its own input, input[l * inputStride + j].
-    void processLanes (const float* input, int inputStride, float* output, int outputStride, int numSamples) noexcept
+    // Each lane filters its own input: lane l reads input[j * inputStride + l],
+    // so the frames of another bank can feed this one directly.
+    void processLanes (const float* input, int inputStride, float* frames, int numSamples) noexcept
     {
-        run ([input, inputStride] (int l, int j) noexcept { return input[(std::ptrdiff_t) l * inputStride + j]; },
-             output, outputStride, numSamples);
+        run ([input, inputStride] (int l, int j) noexcept { return input[(std::ptrdiff_t) j * inputStride + l]; },
+             frames, numSamples);
     }
 
 private:
     template <typename InputAt>
-    void run (InputAt inputAt, float* output, int outputStride, int numSamples) noexcept
+    void run (InputAt inputAt, float* frames, int numSamples) noexcept
     {
         // The state lives in local arrays for the block so that the compiler
         // knows no store to the output can touch it.
@@ -96,7 +98,7 @@ private:
             }
 
             for (int l = 0; l < numLanes; ++l)
-                output[(std::ptrdiff_t) l * outputStride + j] = y[l];
+                frames[(std::ptrdiff_t) j * numLanes + l] = y[l];
         }
 
         for (int l = 0; l < numLanes; ++l)

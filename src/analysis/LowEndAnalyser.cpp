@@ -26,6 +26,17 @@ inline void storeShared (float& slot, float value) noexcept
     std::atomic_ref<float> (slot).store (value, std::memory_order_relaxed);
 }
 
+// Stores n values, stride apart, into the ring from index w on, wrapping at the
+// ring's end (n is never more than the ring holds).
+void storeRun (float* ring, int capacity, int w, const float* values, int stride, int n) noexcept
+{
+    const auto head = juce::jmin (n, capacity - w);
+    for (int j = 0; j < head; ++j)
+        storeShared (ring[w + j], values[(std::ptrdiff_t) j * stride]);
+    for (int j = head; j < n; ++j)
+        storeShared (ring[j - head], values[(std::ptrdiff_t) j * stride]);
+}
+
 // Filter frequencies are held below the Nyquist frequency, so that a host
 // running at a very low rate gets stable filters (and no framework assertion);
 // at ordinary rates every frequency is far below the limit and stays as asked.
@@ -79,12 +90,7 @@ AnalysisResult analyseCapture (const CaptureRings& captured, int filled, int req
     return r;
 }
 
-LowEndAnalyser::LowEndAnalyser()
-    : monoScratch ((size_t) maxCaptureBlock),
-      firstStageScratch ((size_t) decltype (firstStages)::numLanes * maxCaptureBlock),
-      bandScratch ((size_t) decltype (lowPassStages)::numLanes * maxCaptureBlock)
-{
-}
+LowEndAnalyser::LowEndAnalyser() = default;
 
 void LowEndAnalyser::prepare (double sampleRate, double requiredSeconds)
 {
@@ -182,6 +188,90 @@ bool LowEndAnalyser::readyForAnalysis (int filled, int required, int capacity) c
     return fraction >= 1.0f && broadband > readyBroadbandDb && spreadOf (s, m, r) > readySpread;
 }
 
+void LowEndAnalyser::prefetchRings (int from, int count, int capacity) noexcept
+{
+    // Asks for the cache lines that the next chunk (of this block or the next)
+    // will write, one chunk ahead: once the rings are full they are far larger
+    // than any cache, and their misses then overlap with the filtering instead
+    // of stalling the stores.
+    const auto end = juce::jmin (from + count, capacity);
+    for (int i = from; i < end; i += 16)
+    {
+        __builtin_prefetch (rings.broadband.data() + i, 1, 2);
+        __builtin_prefetch (rings.sub.data() + i, 1, 2);
+        __builtin_prefetch (rings.lowMid.data() + i, 1, 2);
+        __builtin_prefetch (rings.reference.data() + i, 1, 2);
+        for (auto& ring : rings.bands)
+            __builtin_prefetch (ring.data() + i, 1, 2);
+    }
+}
+
+void LowEndAnalyser::captureChunkAt (const juce::AudioBuffer<float>& block, int start, int n, int w, int capacity,
+                                     bool keepSums, int firstOverwrite) noexcept
+{
+    // Mono mix; samples that are not finite are captured as silence.
+    const auto numChannels = block.getNumChannels();
+    const auto gain = 1.0f / static_cast<float> (juce::jmax (numChannels, 1));
+    auto* mono = monoScratch.data();
+    std::fill (mono, mono + n, 0.0f);
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto* x = block.getReadPointer (c, start);
+        for (int j = 0; j < n; ++j)
+            mono[j] += x[j] * gain;
+    }
+    for (int j = 0; j < n; ++j)
+        mono[j] = finiteOrZero (mono[j]);
+
+    // All filters run as lanes, sample by sample: the narrow band-passes and
+    // the bands' high-pass stages on the mono mix, then the low-pass stages on
+    // the high-pass outputs.
+    auto* first = firstStageFrames.data();
+    auto* bands = bandFrames.data();
+    firstStages.processShared (mono, first, n);
+    lowPassStages.processLanes (first + firstHighPassLane, (int) firstLanes, bands, n);
+
+    float* const wideRings[] = { rings.broadband.data(), rings.sub.data(), rings.lowMid.data(), rings.reference.data() };
+
+    // Running sums of squares of the four wide rings: a sample that overwrites
+    // an old one (from index firstOverwrite of this chunk on; negative when the
+    // ring was already full) takes the old one's square out first. The four sums
+    // are independent chains, so they advance together.
+    if (keepSums)
+    {
+        auto sums = sumOfSquares;
+        auto slot = w;
+        for (int j = 0; j < n; ++j)
+        {
+            const float values[4] = { mono[j], bands[(size_t) j * bandLanes], bands[(size_t) j * bandLanes + 1],
+                                      bands[(size_t) j * bandLanes + 2] };
+            const auto overwrites = j >= firstOverwrite;
+            for (size_t r = 0; r < 4; ++r)
+            {
+                if (overwrites)
+                {
+                    const auto old = wideRings[r][slot];
+                    sums[r] -= static_cast<double> (old) * old;
+                }
+                sums[r] += static_cast<double> (values[r]) * values[r];
+            }
+            if (++slot == capacity)
+                slot = 0;
+        }
+        sumOfSquares = sums;
+    }
+
+    // Each ring is written in its own pass, as one sequential run that wraps at
+    // most once: with twenty-three rings of eight seconds, writing them side by
+    // side sample by sample would touch twenty-three far-apart cache lines per
+    // sample, which costs far more than the filtering once the rings are full.
+    storeRun (wideRings[0], capacity, w, mono, 1, n);
+    for (size_t band = 0; band < 3; ++band)
+        storeRun (wideRings[band + 1], capacity, w, bands + band, (int) bandLanes, n);
+    for (size_t k = 0; k < (size_t) numNarrowBands; ++k)
+        storeRun (rings.bands[k].data(), capacity, w, first + k, (int) firstLanes, n);
+}
+
 void LowEndAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcept
 {
     const auto required = requiredSamples.load (std::memory_order_relaxed);
@@ -206,84 +296,29 @@ void LowEndAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcept
     if (capacity <= 0)
         return;
 
-    // Mono mix; samples that are not finite are captured as silence.
-    const auto numChannels = block.getNumChannels();
-    const auto gain = 1.0f / static_cast<float> (juce::jmax (numChannels, 1));
-    auto* mono = monoScratch.data();
-    std::fill (mono, mono + numSamples, 0.0f);
-    for (int c = 0; c < numChannels; ++c)
-    {
-        const auto* x = block.getReadPointer (c);
-        for (int j = 0; j < numSamples; ++j)
-            mono[j] += x[j] * gain;
-    }
-    for (int j = 0; j < numSamples; ++j)
-        mono[j] = finiteOrZero (mono[j]);
-
-    // All filters run as lanes, sample by sample: the narrow band-passes and
-    // the bands' high-pass stages on the mono mix, then the low-pass stages on
-    // the high-pass outputs.
-    auto* firstStage = firstStageScratch.data();
-    auto* bandOutput = bandScratch.data();
-    firstStages.processShared (mono, firstStage, numSamples, numSamples);
-    lowPassStages.processLanes (firstStage + (size_t) firstHighPassLane * (size_t) numSamples, numSamples,
-                                bandOutput, numSamples, numSamples);
-    const auto firstStageLane = [&] (int lane) { return firstStage + (size_t) lane * (size_t) numSamples; };
-    const auto bandLane = [&] (int band) { return bandOutput + (size_t) band * (size_t) numSamples; };
-
-    // Each ring is written in its own pass, as one sequential run that wraps at
-    // most at the ring's end: with twenty-three rings of eight seconds, writing
-    // them side by side sample by sample would touch twenty-three far-apart
-    // cache lines per sample, which costs far more than the filtering once the
-    // rings are full.
+    // The block is captured in chunks, so that the work areas stay small enough
+    // to live in the first-level cache whatever the block size. A chunk never
+    // exceeds the ring, so each ring slot is visited at most once per chunk.
+    // The running sums feed only the readiness test, which runs only while the
+    // done flag is down; once it is up they are dead until the capture restarts
+    // (which clears them), so they are not kept up then.
+    const auto keepSums = ! atStart.done;
+    const auto chunkLimit = juce::jmin (captureChunk, capacity);
     const auto startIndex = writeIndex;
     const auto filledBefore = filledSamples;
-    const float* const wideValues[4] = { mono, bandLane (0), bandLane (1), bandLane (2) };
-    float* const wideRings[4] = { rings.broadband.data(), rings.sub.data(), rings.lowMid.data(), rings.reference.data() };
-    for (size_t r = 0; r < 4; ++r)
+    auto w = startIndex;
+    int lastChunkLength = 0;
+    for (int start = 0; start < numSamples; start += lastChunkLength)
     {
-        auto* ring = wideRings[r];
-        const auto* values = wideValues[r];
-        auto sum = sumOfSquares[r];
-        auto w = startIndex;
-        for (int j = 0; j < numSamples; ++j)
-        {
-            auto& slot = ring[w];
-            if (filledBefore + j >= capacity)
-                sum -= static_cast<double> (slot) * slot;
-            sum += static_cast<double> (values[j]) * values[j];
-            storeShared (slot, values[j]);
-            if (++w == capacity)
-                w = 0;
-        }
-        sumOfSquares[r] = sum;
+        lastChunkLength = juce::jmin (chunkLimit, numSamples - start);
+        prefetchRings ((w + lastChunkLength) % capacity, chunkLimit, capacity);
+        captureChunkAt (block, start, lastChunkLength, w, capacity, keepSums, capacity - filledBefore - start);
+        w += lastChunkLength;
+        if (w >= capacity)
+            w -= capacity;
     }
 
-    for (int k = 0; k < numNarrowBands; ++k)
-    {
-        auto* ring = rings.bands[(size_t) k].data();
-        const auto* values = firstStageLane (k);
-        auto w = startIndex;
-        for (int j = 0; j < numSamples; ++j)
-        {
-            storeShared (ring[w], values[j]);
-            if (++w == capacity)
-                w = 0;
-        }
-    }
-
-    writeIndex = (int) (((juce::int64) startIndex + numSamples) % capacity);
-
-    // Ask for the cache lines the next block of the same size will write, so
-    // that their misses overlap with the host's work instead of stalling ours.
-    const auto lookAhead = juce::jmin (numSamples, capacity - writeIndex);
-    for (int i = 0; i < lookAhead; i += 16)
-    {
-        for (auto* ring : wideRings)
-            __builtin_prefetch (ring + writeIndex + i, 1, 0);
-        for (auto& ring : rings.bands)
-            __builtin_prefetch (ring.data() + writeIndex + i, 1, 0);
-    }
+    writeIndex = w;
     filledSamples = (int) juce::jmin ((juce::int64) capacity, (juce::int64) filledBefore + numSamples);
 
     if (numSamples > 0)
@@ -292,17 +327,17 @@ void LowEndAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcept
         // would then stay there; a filter whose last output of the block is not
         // finite has its state cleared, so the capture recovers with the next
         // block. A band is judged by its final output and clears both stages.
-        const auto last = numSamples - 1;
+        const auto last = (size_t) lastChunkLength - 1;
         for (int band = 0; band < (int) bandFilters.size(); ++band)
         {
-            if (! std::isfinite (bandLane (band)[last]))
+            if (! std::isfinite (bandFrames[last * bandLanes + (size_t) band]))
             {
                 firstStages.resetLane (firstHighPassLane + band);
                 lowPassStages.resetLane (band);
             }
         }
         for (int k = 0; k < numNarrowBands; ++k)
-            if (! std::isfinite (firstStageLane (k)[last]))
+            if (! std::isfinite (firstStageFrames[last * firstLanes + (size_t) k]))
                 firstStages.resetLane (k);
         for (auto& sum : sumOfSquares)
             if (! std::isfinite (sum))

@@ -163,9 +163,20 @@ private:
     static_assert (firstHighPassLane + decltype (lowPassStages)::numLanes <= decltype (firstStages)::numLanes,
                    "the low-pass bank reads one first-stage lane per lane");
 
-    // Per-block work areas, sized once in the constructor: the mono mix, and the
-    // outputs of both banks lane by lane (each lane a run of the block's samples).
-    std::vector<float> monoScratch, firstStageScratch, bandScratch;
+    // Captures samples [start, start + n) of the block into the rings from index
+    // w on; n is at most captureChunk and at most the capacity.
+    void prefetchRings (int from, int count, int capacity) noexcept;
+    void captureChunkAt (const juce::AudioBuffer<float>& block, int start, int n, int w, int capacity,
+                         bool keepSums, int firstOverwrite) noexcept;
+
+    // Work areas for one chunk of a block: the mono mix, and the outputs of both
+    // banks as frames (all lanes of one sample side by side).
+    static constexpr int captureChunk = 64;
+    static constexpr size_t firstLanes = decltype (firstStages)::numLanes;
+    static constexpr size_t bandLanes = decltype (lowPassStages)::numLanes;
+    alignas (16) std::array<float, captureChunk> monoScratch {};
+    alignas (16) std::array<float, firstLanes * captureChunk> firstStageFrames {};
+    alignas (16) std::array<float, bandLanes * captureChunk> bandFrames {};
 
     // prepare and reset resize or clear the rings; finish reads them. None of them
     // runs on the audio thread, but a host may prepare while the editor's timer

@@ -49,22 +49,32 @@ void expectSameOutputs (Fixture& f, bool sharedInput, int firstSample)
     int n = firstSample;
     for (const auto length : blockLengths)
     {
+        // Frames: sample j of lane l at [j * numLanes + l], for input and output.
         std::vector<float> input ((size_t) (numLanes * length)), output ((size_t) (numLanes * length), -1.0f);
+        const auto at = [] (int l, int j) { return (size_t) (j * numLanes + l); };
         for (int l = 0; l < numLanes; ++l)
             for (int j = 0; j < length; ++j)
-                input[(size_t) (l * length + j)] = noiseAt (n + j + (sharedInput ? 0 : 100003 * l));
+                input[at (l, j)] = noiseAt (n + j + (sharedInput ? 0 : 100003 * l));
 
         if (sharedInput)
-            f.bank.processShared (input.data(), output.data(), length, length);
+        {
+            // Lane 0's run of samples, as one contiguous input.
+            std::vector<float> shared ((size_t) length);
+            for (int j = 0; j < length; ++j)
+                shared[(size_t) j] = input[at (0, j)];
+            f.bank.processShared (shared.data(), output.data(), length);
+        }
         else
-            f.bank.processLanes (input.data(), length, output.data(), length, length);
+        {
+            f.bank.processLanes (input.data(), numLanes, output.data(), length);
+        }
 
         for (int l = 0; l < numLanes; ++l)
         {
             for (int j = 0; j < length; ++j)
             {
-                const auto x = input[(size_t) (l * length + j)];
-                const auto actual = output[(size_t) (l * length + j)];
+                const auto x = input[at (sharedInput ? 0 : l, j)];
+                const auto actual = output[at (l, j)];
                 if (l >= filledLanes)
                 {
                     ASSERT_EQ (actual, 0.0f) << "empty lane " << l << ", sample " << n + j;
