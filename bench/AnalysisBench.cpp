@@ -9,11 +9,15 @@
 //                         of the tone chain or the spectra)
 //   finishFullRing: LowEndAnalyser::finish over a full 8-second capture of
 //                   sub-heavy material (levels, peak search over all bands)
+//   spectrumTransform: one 2048-point real forward transform of the engine the
+//                      build's juce::dsp::FFT uses (the spectra run two per
+//                      2048 samples)
 #include "core/QuorvixProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -136,8 +140,25 @@ void finishFullRing (benchmark::State& state)
         processor->analyser.finish (Quorvix::TargetMode::mixBus);
     }
 }
+void spectrumTransform (benchmark::State& state)
+{
+    constexpr int order = 11;
+    const juce::dsp::FFT fft (order);
+    std::vector<float> frame (2u << order), work (2u << order);
+    juce::Random random (3);
+    for (size_t i = 0; i < (1u << order); ++i)
+        frame[i] = random.nextFloat() * 2.0f - 1.0f;
+
+    for (auto _ : state)
+    {
+        std::copy (frame.begin(), frame.end(), work.begin());
+        fft.performRealOnlyForwardTransform (work.data(), true);
+        benchmark::DoNotOptimize (work.data());
+    }
+}
 } // namespace
 
+BENCHMARK (spectrumTransform)->Unit (benchmark::kMicrosecond);
 BENCHMARK (processBlockWithCapture)
     ->Args ({ 64, 0 })->Args ({ 64, 1 })->Args ({ 64, 2 })
     ->Args ({ 512, 0 })->Args ({ 512, 1 })
