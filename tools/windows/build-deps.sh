@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds static MinGW-w64 libpng and libjpeg-turbo for the Windows module from
-# Debian's own source packages (bookworm main) into <build-win>/deps/prefix.
-# Debian's JUCE has its bundled copies of these removed; zlib comes from
-# libz-mingw-w64-dev. Nothing outside the build tree is touched: apt runs with
-# a private configuration (its own source list and package lists).
+# Builds static MinGW-w64 libpng, libjpeg-turbo and single-precision FFTW for the
+# Windows module from Debian's own source packages (bookworm main) into
+# <build-win>/deps/prefix. Debian's JUCE has its bundled copies of the image
+# codecs removed; zlib comes from libz-mingw-w64-dev. FFTW runs the spectra's
+# transforms, as on Linux. Nothing outside the build tree is touched: apt runs
+# with a private configuration (its own source list and package lists).
 #
 #   tools/windows/build-deps.sh <repo root> <build-win folder>
 set -euo pipefail
@@ -14,8 +15,11 @@ deps="$build/deps"
 prefix="$deps/prefix"
 jobs="$(nproc)"
 stamp="$prefix/.complete"
+# The stamp names the source packages built into the prefix, so a prefix from
+# before one was added is rebuilt from scratch.
+packages="libpng1.6 libjpeg-turbo fftw3"
 
-if [ -e "$stamp" ]; then
+if [ -e "$stamp" ] && [ "$(cat "$stamp")" = "$packages" ]; then
     echo "Windows dependencies already built in $prefix"
     exit 0
 fi
@@ -37,11 +41,13 @@ apt_private=(
     -o "Debug::NoLocking=1"
 )
 apt-get "${apt_private[@]}" -q update
-(cd "$deps/src" && apt-get "${apt_private[@]}" -q source libpng1.6 libjpeg-turbo)
+# shellcheck disable=SC2086 # one word per package
+(cd "$deps/src" && apt-get "${apt_private[@]}" -q source $packages)
 
 png_src="$(find "$deps/src" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n 1)"
 jpeg_src="$(find "$deps/src" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)"
-[ -d "$png_src" ] && [ -d "$jpeg_src" ] || { echo "source packages not unpacked" >&2; exit 1; }
+fftw_src="$(find "$deps/src" -maxdepth 1 -type d -name 'fftw3-*' | head -n 1)"
+[ -d "$png_src" ] && [ -d "$jpeg_src" ] && [ -d "$fftw_src" ] || { echo "source packages not unpacked" >&2; exit 1; }
 
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 zlib_a=/usr/x86_64-w64-mingw32/lib/libz.a
@@ -71,5 +77,29 @@ install -m 644 "$jpeg_src/jpegint.h" "$prefix/include/"
 # has already declared the global one. Same type (unsigned char) either way.
 cmake -DIN="$deps/build/jpeg/jconfig.h" -DOUT="$prefix/include/jconfig.h" -P "$root/tools/windows/UnguardJpegBoolean.cmake"
 
-touch "$stamp"
+# FFTW, single precision only (JUCE's transform is float), with SSE2 and AVX
+# codelets chosen at run time by CPU, as in Debian's own amd64 build. The
+# release's configure script is used as shipped. No threads (JUCE plans and runs
+# each transform on the calling thread), no Fortran wrappers, and no alloca (its
+# configure warns it may be broken with MinGW-w64). MinGW-w64 has no memalign,
+# posix_memalign or _mm_malloc, so FFTW uses its own aligned malloc for the
+# 32 bytes AVX wants. CFLAGS are configure's choice for GCC without
+# -mtune=native, so the library does not depend on the machine that builds it.
+mkdir -p "$deps/build/fftw"
+(cd "$deps/build/fftw" && "$fftw_src/configure" -q \
+    --host=x86_64-w64-mingw32 --prefix="$prefix" \
+    CC=x86_64-w64-mingw32-gcc-posix \
+    CFLAGS="-O3 -fomit-frame-pointer -fstrict-aliasing -fno-schedule-insns" \
+    --enable-float --enable-sse2 --enable-avx \
+    --enable-static --disable-shared --disable-fortran --disable-doc \
+    --disable-threads --disable-alloca --with-our-malloc)
+# Only the library: its parts, then the archive; not the tests or tools. JUCE
+# declares the few functions it calls itself, so no header is installed.
+for dir in support kernel simd-support dft rdft reodft api; do
+    make -C "$deps/build/fftw/$dir" -j "$jobs"
+done
+make -C "$deps/build/fftw" -j "$jobs" libfftw3f.la
+install -m 644 "$deps/build/fftw/.libs/libfftw3f.a" "$prefix/lib/"
+
+echo "$packages" > "$stamp"
 echo "Windows dependencies built in $prefix"
