@@ -3,12 +3,14 @@
 #
 # Debian's JUCE has its bundled image codecs removed; the Windows module links
 # static MinGW builds of libpng and libjpeg-turbo made by
-# tools/windows/build-deps.sh, and zlib from libz-mingw-w64-dev.
+# tools/windows/build-deps.sh, and zlib from libz-mingw-w64-dev. The spectra's
+# transforms run on FFTW, as on Linux, from a static MinGW build made by the
+# same script, so the module needs no FFTW DLL.
 
 set (QUORVIX_WIN_DEPS "${CMAKE_BINARY_DIR}/deps/prefix" CACHE PATH
-    "Prefix of the static MinGW libpng and libjpeg (tools/windows/build-deps.sh)")
+    "Prefix of the static MinGW libpng, libjpeg and FFTW (tools/windows/build-deps.sh)")
 
-foreach (lib png16 jpeg)
+foreach (lib png16 jpeg fftw3f)
     if (NOT EXISTS "${QUORVIX_WIN_DEPS}/lib/lib${lib}.a")
         message (FATAL_ERROR "${QUORVIX_WIN_DEPS}/lib/lib${lib}.a is missing: run tools/windows/build-deps.sh first")
     endif()
@@ -20,6 +22,9 @@ target_link_libraries (QuorvixVeldspar PRIVATE
     "${QUORVIX_WIN_DEPS}/lib/libpng16.a"
     "${QUORVIX_WIN_DEPS}/lib/libjpeg.a"
     "${QUORVIX_MINGW_ZLIB}")
+
+target_compile_definitions (QuorvixVeldspar PUBLIC JUCE_DSP_USE_STATIC_FFTW=1)
+target_link_libraries (QuorvixVeldspar PRIVATE "${QUORVIX_WIN_DEPS}/lib/libfftw3f.a")
 
 # The Linux test suite, benchmarks and demo host need GoogleTest, Google
 # Benchmark and a JUCE host build for Linux; the Windows module has its own
