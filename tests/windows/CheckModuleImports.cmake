@@ -1,14 +1,39 @@
-# Reads the PE headers of MODULE with OBJDUMP: the VST3 entry points must be
-# exported, and every imported DLL must be a Windows system DLL. Any SEND_ERROR
-# makes the script, and so the test, fail.
+# Reads the PE headers and symbol table of MODULE with OBJDUMP: exactly the VST3
+# entry points must be exported, every imported DLL must be a Windows system DLL,
+# and the spectra's transforms must come from the statically linked FFTW rather
+# than the framework's own fallback. Any SEND_ERROR makes the script, and so the
+# test, fail.
+cmake_minimum_required (VERSION 3.22)
+
 execute_process (COMMAND "${OBJDUMP}" -p "${MODULE}"
     OUTPUT_VARIABLE headers RESULT_VARIABLE result)
 if (NOT result EQUAL 0)
     message (FATAL_ERROR "objdump failed on ${MODULE}")
 endif()
 
-foreach (entry GetPluginFactory InitDll ExitDll)
-    if (headers MATCHES "\\[ *[0-9]+\\] ${entry}\n")
+# Nothing of the static libraries may be exported: a host that loads its own
+# FFTW must not resolve against ours.
+set (entries GetPluginFactory InitDll ExitDll)
+# The export names are listed after "[Ordinal/Name Pointer] Table", up to the
+# next blank line.
+string (FIND "${headers}" "[Ordinal/Name Pointer] Table\n" start)
+if (start EQUAL -1)
+    message (FATAL_ERROR "no export name table found: unexpected objdump output")
+endif()
+string (SUBSTRING "${headers}" ${start} -1 names)
+string (FIND "${names}" "\n\n" end)
+string (SUBSTRING "${names}" 0 ${end} names)
+string (REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" export_lines "${names}")
+set (exported "")
+foreach (line IN LISTS export_lines)
+    string (REGEX REPLACE "^\\[ *[0-9]+\\] " "" name "${line}")
+    list (APPEND exported "${name}")
+    if (NOT name IN_LIST entries)
+        message (SEND_ERROR "exports ${name}, which is not a VST3 entry point")
+    endif()
+endforeach()
+foreach (entry IN LISTS entries)
+    if (entry IN_LIST exported)
         message (STATUS "exports ${entry}")
     else()
         message (SEND_ERROR "${entry} is not exported")
@@ -22,10 +47,26 @@ endif()
 foreach (line IN LISTS imports)
     string (REPLACE "DLL Name: " "" dll "${line}")
     string (TOLOWER "${dll}" dll)
-    # MinGW's runtimes and the image codecs would have to ship beside the module.
-    if (dll MATCHES "^lib|^zlib|mingw|pthread")
+    # MinGW's runtimes, the image codecs and FFTW would have to ship beside the module.
+    if (dll MATCHES "^lib|^zlib|mingw|pthread|fftw")
         message (SEND_ERROR "imports the non-system DLL ${dll}")
     else()
         message (STATUS "imports ${dll}")
+    endif()
+endforeach()
+
+# The framework calls fftwf_execute_dft_r2c for real transforms only when it is
+# built to use a static FFTW, and fftwf_have_simd_avx comes with FFTW's AVX
+# codelets. The module keeps its symbol table, so their presence is the proof.
+execute_process (COMMAND "${OBJDUMP}" -t "${MODULE}"
+    OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if (NOT result EQUAL 0)
+    message (FATAL_ERROR "objdump -t failed on ${MODULE}")
+endif()
+foreach (symbol fftwf_execute_dft_r2c fftwf_have_simd_avx)
+    if (symbols MATCHES " ${symbol}\n")
+        message (STATUS "contains ${symbol}")
+    else()
+        message (SEND_ERROR "${symbol} is not in the module: its transforms do not run on FFTW")
     endif()
 endforeach()
