@@ -52,11 +52,12 @@ void SpectrumAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcep
         return;
 
     const auto scale = 1.0f / static_cast<float> (numChannels);
+    const auto* const* channels = block.getArrayOfReadPointers();
     for (int j = 0; j < numSamples; ++j)
     {
         float sum = 0.0f;
         for (int c = 0; c < numChannels; ++c)
-            sum += block.getReadPointer (c)[j];
+            sum += channels[c][j];
 
         fifo[(size_t) fifoIndex++] = sum * scale;
         if (fifoIndex == fftSize)
