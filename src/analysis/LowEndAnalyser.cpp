@@ -1,6 +1,7 @@
 #include "analysis/LowEndAnalyser.h"
 
 #include "analysis/AnalysisRules.h"
+#include "analysis/FilterFrequency.h"
 
 #include <cmath>
 
@@ -35,14 +36,6 @@ void storeRun (float* ring, int capacity, int w, const float* values, int stride
         storeShared (ring[w + j], values[(std::ptrdiff_t) j * stride]);
     for (int j = head; j < n; ++j)
         storeShared (ring[j - head], values[(std::ptrdiff_t) j * stride]);
-}
-
-// Filter frequencies are held below the Nyquist frequency, so that a host
-// running at a very low rate gets stable filters (and no framework assertion);
-// at ordinary rates every frequency is far below the limit and stays as asked.
-float heldBelowNyquist (float frequency, double rate) noexcept
-{
-    return juce::jmin (frequency, static_cast<float> (0.45 * rate));
 }
 
 float spreadOf (float a, float b, float c) noexcept
@@ -304,9 +297,8 @@ void LowEndAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcept
     // (which clears them), so they are not kept up then.
     const auto keepSums = ! atStart.done;
     const auto chunkLimit = juce::jmin (captureChunk, capacity);
-    const auto startIndex = writeIndex;
     const auto filledBefore = filledSamples;
-    auto w = startIndex;
+    auto w = writeIndex;
     int lastChunkLength = 0;
     for (int start = 0; start < numSamples; start += lastChunkLength)
     {

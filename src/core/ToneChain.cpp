@@ -1,24 +1,18 @@
 #include "core/ToneChain.h"
 
+#include "analysis/FilterFrequency.h"
+
 #include <bit>
 
 namespace
 {
 using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 using Coefficients = juce::dsp::IIR::Coefficients<float>;
+using Quorvix::heldBelowNyquist;
 
 float decibelsToGain (float gainDb)
 {
     return juce::Decibels::decibelsToGain (gainDb);
-}
-
-// The highest frequency a filter of the chain is given: safely below half the
-// sample rate, where the coefficient formulas stop making sense. Only rates
-// below about 1.6 kHz ever reach it (the shelf's corner tops out at 120 Hz and
-// the mud peak sits at 250 Hz).
-float withinRate (float frequency, double sampleRate)
-{
-    return juce::jmin (frequency, (float) (0.45 * sampleRate));
 }
 
 float shelfCorner (float frequency)
@@ -50,20 +44,21 @@ std::array<float, 6> mudPeakArray (float mud, float focus, double sampleRate)
 {
     const auto gainDb = -15.0f * mud / 100.0f;
     const auto q = 0.5f + 3.5f * focus / 100.0f;
-    return ArrayCoefficients::makePeakFilter (sampleRate, withinRate (250.0f, sampleRate), q, decibelsToGain (gainDb));
+    return ArrayCoefficients::makePeakFilter (sampleRate, heldBelowNyquist (250.0f, sampleRate), q,
+                                              decibelsToGain (gainDb));
 }
 
 std::array<float, 6> tightnessShelfArray (float tightness, double sampleRate, float frequency)
 {
     const auto gainDb = -15.0f * tightness / 100.0f;
-    return ArrayCoefficients::makeLowShelf (sampleRate, withinRate (shelfCorner (frequency), sampleRate), 0.707f,
+    return ArrayCoefficients::makeLowShelf (sampleRate, heldBelowNyquist (shelfCorner (frequency), sampleRate), 0.707f,
                                             decibelsToGain (gainDb));
 }
 
 std::array<float, 6> peakFromDecibelsArray (float frequency, float gainDb, float q, double sampleRate)
 {
     const auto factor = std::abs (gainDb) < 0.01f ? 1.0f : decibelsToGain (gainDb);
-    return ArrayCoefficients::makePeakFilter (sampleRate, withinRate (frequency, sampleRate), q, factor);
+    return ArrayCoefficients::makePeakFilter (sampleRate, heldBelowNyquist (frequency, sampleRate), q, factor);
 }
 
 Coefficients::Ptr makeMudPeak (float mud, float focus, double sampleRate)

@@ -5,11 +5,9 @@
 # test, fail.
 cmake_minimum_required (VERSION 3.22)
 
-execute_process (COMMAND "${OBJDUMP}" -p "${MODULE}"
-    OUTPUT_VARIABLE headers RESULT_VARIABLE result)
-if (NOT result EQUAL 0)
-    message (FATAL_ERROR "objdump failed on ${MODULE}")
-endif()
+include ("${CMAKE_CURRENT_LIST_DIR}/../../cmake/ToolOutput.cmake")
+
+tool_output (headers "${OBJDUMP}" -p)
 
 # Nothing of the static libraries may be exported: a host that loads its own
 # FFTW must not resolve against ours.
@@ -58,11 +56,7 @@ endforeach()
 # The framework calls fftwf_execute_dft_r2c for real transforms only when it is
 # built to use a static FFTW, and fftwf_have_simd_avx comes with FFTW's AVX
 # codelets. The module keeps its symbol table, so their presence is the proof.
-execute_process (COMMAND "${OBJDUMP}" -t "${MODULE}"
-    OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
-if (NOT result EQUAL 0)
-    message (FATAL_ERROR "objdump -t failed on ${MODULE}")
-endif()
+tool_output (symbols "${OBJDUMP}" -t)
 foreach (symbol fftwf_execute_dft_r2c fftwf_have_simd_avx)
     if (symbols MATCHES " ${symbol}\n")
         message (STATUS "contains ${symbol}")
