@@ -9,9 +9,10 @@
 //                         of the tone chain or the spectra)
 //   finishFullRing: LowEndAnalyser::finish over a full 8-second capture of
 //                   sub-heavy material (levels, peak search over all bands)
-//   spectrumTransform: one 2048-point real forward transform of the engine the
-//                      build's juce::dsp::FFT uses (the spectra run two per
-//                      2048 samples)
+//   spectrumTransform: one 2048-point real forward transform of the spectra's
+//                      FFTW plan (the spectra run two per 2048 samples)
+#include "analysis/RealFft.h"
+#include "analysis/SpectrumAnalyser.h"
 #include "core/QuorvixProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -142,18 +143,17 @@ void finishFullRing (benchmark::State& state)
 }
 void spectrumTransform (benchmark::State& state)
 {
-    constexpr int order = 11;
-    const juce::dsp::FFT fft (order);
-    std::vector<float> frame (2u << order), work (2u << order);
+    Quorvix::RealFft fft (Quorvix::SpectrumAnalyser::fftSize);
+    std::vector<float> frame ((size_t) fft.getSize());
     juce::Random random (3);
-    for (size_t i = 0; i < (1u << order); ++i)
-        frame[i] = random.nextFloat() * 2.0f - 1.0f;
+    for (auto& x : frame)
+        x = random.nextFloat() * 2.0f - 1.0f;
 
     for (auto _ : state)
     {
-        std::copy (frame.begin(), frame.end(), work.begin());
-        fft.performRealOnlyForwardTransform (work.data(), true);
-        benchmark::DoNotOptimize (work.data());
+        std::copy (frame.begin(), frame.end(), fft.input());
+        fft.perform();
+        benchmark::DoNotOptimize (fft.bins());
     }
 }
 } // namespace

@@ -36,7 +36,8 @@ void SpectrumAnalyser::prepare (double newSampleRate)
     sampleRate = newSampleRate;
     updateBinPositions();
     fifo.fill (0.0f);
-    fftData.fill (0.0f);
+    std::fill (fft.input(), fft.input() + fftSize, 0.0f);
+    magnitudes.fill (0.0f);
     outputFrame.fill (0.0f);
     smoothedFrame.fill (0.0f);
     fifoIndex = 0;
@@ -65,7 +66,7 @@ void SpectrumAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcep
             // A frame that fills while the previous one still waits is dropped.
             if (! nextBlockReady)
             {
-                std::copy (fifo.begin(), fifo.begin() + fftSize, fftData.begin());
+                std::copy (fifo.begin(), fifo.begin() + fftSize, fft.input());
                 nextBlockReady = true;
             }
             fifoIndex = 0;
@@ -81,17 +82,16 @@ void SpectrumAnalyser::pushBlock (const juce::AudioBuffer<float>& block) noexcep
 
 void SpectrumAnalyser::computeFrame() noexcept
 {
-    window.multiplyWithWindowingTable (fftData.data(), (size_t) fftSize);
+    window.multiplyWithWindowingTable (fft.input(), (size_t) fftSize);
+    fft.perform();
 
     // The display points read only the lowest bins, so only their magnitudes are
-    // taken: the same values the frequency-only transform gives for them, without
-    // a square root for each of the other two thousand bins.
-    fft.performRealOnlyForwardTransform (fftData.data(), true);
-    const auto* bins = reinterpret_cast<const std::complex<float>*> (fftData.data());
+    // taken, without a square root for each of the other thousand bins.
+    const auto* bins = fft.bins();
     for (int k = 0; k <= highestBin; ++k)
-        fftData[(size_t) k] = std::abs (bins[k]);
+        magnitudes[(size_t) k] = std::abs (bins[k]);
 
-    mapToDisplayPoints (fftData.data(), outputFrame.data());
+    mapToDisplayPoints (magnitudes.data(), outputFrame.data());
     publish();
 }
 

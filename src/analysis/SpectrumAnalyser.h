@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/RealFft.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -43,6 +45,9 @@ public:
     // Frequency of display point i.
     static double pointFrequency (int index) noexcept;
 
+    // The transform the frames are computed with.
+    const RealFft& transform() const noexcept { return fft; }
+
 private:
     void computeFrame() noexcept;
     void mapToDisplayPoints (const float* magnitudes, float* frame) noexcept;
@@ -50,10 +55,10 @@ private:
     void updateBinPositions() noexcept;
 
     double sampleRate = 44100.0;
-    juce::dsp::FFT fft { fftOrder };
+    RealFft fft { fftSize }; // its input holds the frame waiting to be transformed
     juce::dsp::WindowingFunction<float> window { (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann };
     std::array<float, 2 * fftSize> fifo {};
-    std::array<float, 2 * fftSize> fftData {};
+    std::array<float, fftSize / 2 + 1> magnitudes {};
     int fifoIndex = 0;
     bool nextBlockReady = false;
     Frame outputFrame {};

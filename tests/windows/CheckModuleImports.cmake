@@ -1,7 +1,6 @@
 # Reads the PE headers and symbol table of MODULE with OBJDUMP: exactly the VST3
 # entry points must be exported, every imported DLL must be a Windows system DLL,
-# and the spectra's transforms must come from the statically linked FFTW rather
-# than the framework's own fallback. Any SEND_ERROR makes the script, and so the
+# and the spectra's transforms must come from the statically linked FFTW. Any SEND_ERROR makes the script, and so the
 # test, fail.
 cmake_minimum_required (VERSION 3.22)
 
@@ -53,11 +52,11 @@ foreach (line IN LISTS imports)
     endif()
 endforeach()
 
-# The framework calls fftwf_execute_dft_r2c for real transforms only when it is
-# built to use a static FFTW, and fftwf_have_simd_avx comes with FFTW's AVX
-# codelets. The module keeps its symbol table, so their presence is the proof.
+# The spectra plan and run their transforms with these FFTW functions, and
+# fftwf_have_simd_avx comes with FFTW's AVX codelets. The module keeps its symbol
+# table, so their presence is the proof.
 tool_output (symbols "${OBJDUMP}" -t)
-foreach (symbol fftwf_execute_dft_r2c fftwf_have_simd_avx)
+foreach (symbol fftwf_plan_dft_r2c_1d fftwf_execute fftwf_have_simd_avx)
     if (symbols MATCHES " ${symbol}\n")
         message (STATUS "contains ${symbol}")
     else()

@@ -10,9 +10,9 @@
 set (QUORVIX_WIN_DEPS "${CMAKE_BINARY_DIR}/deps/prefix" CACHE PATH
     "Prefix of the static MinGW libpng, libjpeg and FFTW (tools/windows/build-deps.sh)")
 
-foreach (lib png16 jpeg fftw3f)
-    if (NOT EXISTS "${QUORVIX_WIN_DEPS}/lib/lib${lib}.a")
-        message (FATAL_ERROR "${QUORVIX_WIN_DEPS}/lib/lib${lib}.a is missing: run tools/windows/build-deps.sh first")
+foreach (file lib/libpng16.a lib/libjpeg.a lib/libfftw3f.a include/fftw3.h)
+    if (NOT EXISTS "${QUORVIX_WIN_DEPS}/${file}")
+        message (FATAL_ERROR "${QUORVIX_WIN_DEPS}/${file} is missing: run tools/windows/build-deps.sh first")
     endif()
 endforeach()
 find_library (QUORVIX_MINGW_ZLIB NAMES libz.a REQUIRED)
@@ -23,7 +23,6 @@ target_link_libraries (QuorvixVeldspar PRIVATE
     "${QUORVIX_WIN_DEPS}/lib/libjpeg.a"
     "${QUORVIX_MINGW_ZLIB}")
 
-target_compile_definitions (QuorvixVeldspar PUBLIC JUCE_DSP_USE_STATIC_FFTW=1)
 target_link_libraries (QuorvixVeldspar PRIVATE "${QUORVIX_WIN_DEPS}/lib/libfftw3f.a")
 
 # The Linux test suite, benchmarks and demo host need GoogleTest, Google

@@ -15,11 +15,12 @@ deps="$build/deps"
 prefix="$deps/prefix"
 jobs="$(nproc)"
 stamp="$prefix/.complete"
-# The stamp names the source packages built into the prefix, so a prefix from
-# before one was added is rebuilt from scratch.
+# The stamp names the source packages built into the prefix and what was
+# installed of them, so a prefix from before one was added is rebuilt from scratch.
 packages="libpng1.6 libjpeg-turbo fftw3"
+contents="$packages; fftw3.h"
 
-if [ -e "$stamp" ] && [ "$(cat "$stamp")" = "$packages" ]; then
+if [ -e "$stamp" ] && [ "$(cat "$stamp")" = "$contents" ]; then
     echo "Windows dependencies already built in $prefix"
     exit 0
 fi
@@ -93,13 +94,14 @@ mkdir -p "$deps/build/fftw"
     --enable-float --enable-sse2 --enable-avx \
     --enable-static --disable-shared --disable-fortran --disable-doc \
     --disable-threads --disable-alloca --with-our-malloc)
-# Only the library: its parts, then the archive; not the tests or tools. JUCE
-# declares the few functions it calls itself, so no header is installed.
+# Only the library and its header: its parts, then the archive; not the tests or
+# tools.
 for dir in support kernel simd-support dft rdft reodft api; do
     make -C "$deps/build/fftw/$dir" -j "$jobs"
 done
 make -C "$deps/build/fftw" -j "$jobs" libfftw3f.la
 install -m 644 "$deps/build/fftw/.libs/libfftw3f.a" "$prefix/lib/"
+install -m 644 "$fftw_src/api/fftw3.h" "$prefix/include/"
 
-echo "$packages" > "$stamp"
+echo "$contents" > "$stamp"
 echo "Windows dependencies built in $prefix"
