@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace Quorvix
 {
@@ -12,12 +13,24 @@ namespace
 constexpr float silentDb = -60.0f;
 constexpr float floorDb = -100.0f;
 constexpr float silentRms = 1.0e-8f;
+constexpr float largestFloat = std::numeric_limits<float>::max();
 
 float decibelsFromRms (float rms) noexcept
 {
     if (! (rms > silentRms)) // also catches NaN
         return silentDb;
     return juce::jmax (20.0f * std::log10 (rms), floorDb);
+}
+
+// A sample as the double-precision measurement counts it. NaN (what an
+// overflowed filter leaves after inf - inf) carries no magnitude and counts as
+// silence; an infinity stands for a value too large for a float and counts as
+// the largest one, so an overflowed stretch reads as loud as a float can be.
+double countedSample (float x) noexcept
+{
+    if (std::isnan (x))
+        return 0.0;
+    return static_cast<double> (juce::jlimit (-largestFloat, largestFloat, x));
 }
 
 template <typename LoadSample>
@@ -32,7 +45,21 @@ float rmsDecibelsWith (int count, LoadSample&& load) noexcept
         const auto x = load (i);
         sum += x * x;
     }
-    return decibelsFromRms (std::sqrt (sum / static_cast<float> (count)));
+    if (std::isfinite (sum))
+        return decibelsFromRms (std::sqrt (sum / static_cast<float> (count)));
+
+    // The float sum overflowed, or a sample was not finite: the samples are
+    // summed again in double, which holds any count of squared floats. The mean
+    // square is at most the largest float squared, so its root fits a float
+    // again; the limit only guards against the last rounding.
+    double wideSum = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto x = countedSample (load (i));
+        wideSum += x * x;
+    }
+    const auto rms = std::sqrt (wideSum / static_cast<double> (count));
+    return decibelsFromRms (static_cast<float> (juce::jmin (rms, static_cast<double> (largestFloat))));
 }
 } // namespace
 
