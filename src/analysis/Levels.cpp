@@ -22,17 +22,6 @@ float decibelsFromRms (float rms) noexcept
     return juce::jmax (20.0f * std::log10 (rms), floorDb);
 }
 
-// A sample as the double-precision measurement counts it. NaN (what an
-// overflowed filter leaves after inf - inf) carries no magnitude and counts as
-// silence; an infinity stands for a value too large for a float and counts as
-// the largest one, so an overflowed stretch reads as loud as a float can be.
-double countedSample (float x) noexcept
-{
-    if (std::isnan (x))
-        return 0.0;
-    return static_cast<double> (juce::jlimit (-largestFloat, largestFloat, x));
-}
-
 template <typename LoadSample>
 float rmsDecibelsWith (int count, LoadSample&& load) noexcept
 {
@@ -45,21 +34,26 @@ float rmsDecibelsWith (int count, LoadSample&& load) noexcept
         const auto x = load (i);
         sum += x * x;
     }
-    if (std::isfinite (sum))
-        return decibelsFromRms (std::sqrt (sum / static_cast<float> (count)));
-
-    // The float sum overflowed, or a sample was not finite: the samples are
-    // summed again in double, which holds any count of squared floats. The mean
-    // square is at most the largest float squared, so its root fits a float
-    // again; the limit only guards against the last rounding.
-    double wideSum = 0.0;
-    for (int i = 0; i < count; ++i)
+    // A float sum overflows once squares pass about 3.4e38 (samples above about
+    // 1.8e19, or infinities left by an overflowed filter). Only then are the
+    // samples summed again in double, which holds any count of squared floats, with
+    // an infinity counted as the largest float: the level reads as loud as a float
+    // can be, about +770.6 dB. Every other result keeps its single-precision bits;
+    // a sum that is not a number (a NaN sample) still reads as silence.
+    if (sum == std::numeric_limits<float>::infinity())
     {
-        const auto x = countedSample (load (i));
-        wideSum += x * x;
+        double wideSum = 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto x = static_cast<double> (juce::jlimit (-largestFloat, largestFloat, load (i)));
+            wideSum += x * x;
+        }
+        // The mean square is at most the largest float squared, so its root fits
+        // a float again; the limit only guards against the last rounding.
+        const auto rms = juce::jmin (std::sqrt (wideSum / static_cast<double> (count)), static_cast<double> (largestFloat));
+        return decibelsFromRms (static_cast<float> (rms));
     }
-    const auto rms = std::sqrt (wideSum / static_cast<double> (count));
-    return decibelsFromRms (static_cast<float> (juce::jmin (rms, static_cast<double> (largestFloat))));
+    return decibelsFromRms (std::sqrt (sum / static_cast<float> (count)));
 }
 } // namespace
 

@@ -11,11 +11,11 @@ inline constexpr int numNarrowBands = 19;
 // the peak search reports exactly the band-pass filter's centre.
 float narrowBandCentre (int bandIndex) noexcept;
 
-// RMS level of the first count samples in dB. Silence reads -60 dB; other levels
-// are floored at -100 dB. The level is always finite: when the squares overflow
-// a float sum, or samples are not finite, it is measured in double precision
-// with NaN samples counted as 0 and infinite ones as the largest float, so the
-// loudest possible level is about +770.6 dB.
+// RMS level of the first count samples in dB. Silence (and anything that is not a
+// number) reads -60 dB; other levels are floored at -100 dB. The level is always
+// finite: when the squares overflow a float sum it is measured in double
+// precision, with infinite samples counted as the largest float, so the loudest
+// possible level is about +770.6 dB.
 float rmsDecibels (const float* samples, int count) noexcept;
 
 // The same measurement over a capture ring that the audio thread may be writing

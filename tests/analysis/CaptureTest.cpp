@@ -295,13 +295,13 @@ TEST (Analysis, OverflowedRingsGiveAFiniteResultAndPeak)
     const auto r = analyseCapture (rings, length, length, TargetMode::mixBus);
     expectFiniteResult (r);
 
-    // Infinities count as the largest float, NaN as silence.
+    // Infinities count as the largest float; a ring holding NaN reads as silence.
     const auto dB = [] (double rms) { return (float) (20.0 * std::log10 (rms)); };
     const auto largest = (double) std::numeric_limits<float>::max();
     EXPECT_NEAR (r.levelDb[0], dB (hugeSample), 1.0e-3f);
     EXPECT_NEAR (r.levelDb[1], dB (largest), 1.0e-3f);
     EXPECT_EQ (r.levelDb[2], -60.0f);
-    EXPECT_NEAR (r.levelDb[3], dB (largest / std::sqrt (2.0)), 1.0e-3f);
+    EXPECT_EQ (r.levelDb[3], -60.0f);
     EXPECT_EQ (r.subRelative, 1.0f);
     EXPECT_EQ (r.lowMidRelative, 0.0f);
     EXPECT_EQ (r.lowEndClass, (int) LowEndClass::strongSub);

@@ -24,7 +24,7 @@ TEST (Levels, RmsDecibels)
         { "constant 0.1", std::vector<float> (64, 0.1f), -20.0f },
         { "constant 1e-6 hits the floor", std::vector<float> (64, 1.0e-6f), -100.0f },
         { "at the silence threshold", std::vector<float> (64, 1.0e-8f), -60.0f },
-        { "not a number counts as 0", { 0.5f, std::numeric_limits<float>::quiet_NaN() }, -9.0309f },
+        { "not a number", { 0.5f, std::numeric_limits<float>::quiet_NaN() }, -60.0f },
     };
     for (const auto& c : cases)
         EXPECT_NEAR (rmsDecibels (c.samples.data(), (int) c.samples.size()), c.expected, 1.0e-4f) << c.what;
@@ -56,8 +56,7 @@ TEST (Levels, OverflowingSamplesReadFiniteLevels)
         { "half of them zero", { 3.0e38f, 0.0f, -3.0e38f, 0.0f }, dB (3.0e38 / std::sqrt (2.0)) },
         { "the largest float: its rms cannot round up to inf", std::vector<float> (64, largest), dB (largest) },
         { "infinities count as the largest float", { inf, -inf, inf }, dB (largest) },
-        { "NaN counts as 0", { -inf, nan, nan, -inf }, dB (largest / std::sqrt (2.0)) },
-        { "NaN only is silence", std::vector<float> (8, nan), -60.0f },
+        { "NaN among infinities is not a number: silence", { -inf, nan, nan, -inf }, -60.0f },
     };
     for (const auto& c : cases)
     {
