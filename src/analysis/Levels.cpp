@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace Quorvix
 {
@@ -12,6 +13,7 @@ namespace
 constexpr float silentDb = -60.0f;
 constexpr float floorDb = -100.0f;
 constexpr float silentRms = 1.0e-8f;
+constexpr float largestFloat = std::numeric_limits<float>::max();
 
 float decibelsFromRms (float rms) noexcept
 {
@@ -31,6 +33,25 @@ float rmsDecibelsWith (int count, LoadSample&& load) noexcept
     {
         const auto x = load (i);
         sum += x * x;
+    }
+    // A float sum overflows once squares pass about 3.4e38 (samples above about
+    // 1.8e19, or infinities left by an overflowed filter). Only then are the
+    // samples summed again in double, which holds any count of squared floats, with
+    // an infinity counted as the largest float: the level reads as loud as a float
+    // can be, about +770.6 dB. Every other result keeps its single-precision bits;
+    // a sum that is not a number (a NaN sample) still reads as silence.
+    if (sum == std::numeric_limits<float>::infinity())
+    {
+        double wideSum = 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto x = static_cast<double> (juce::jlimit (-largestFloat, largestFloat, load (i)));
+            wideSum += x * x;
+        }
+        // The mean square is at most the largest float squared, so its root fits
+        // a float again; the limit only guards against the last rounding.
+        const auto rms = juce::jmin (std::sqrt (wideSum / static_cast<double> (count)), static_cast<double> (largestFloat));
+        return decibelsFromRms (static_cast<float> (rms));
     }
     return decibelsFromRms (std::sqrt (sum / static_cast<float> (count)));
 }

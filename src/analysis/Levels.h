@@ -12,7 +12,10 @@ inline constexpr int numNarrowBands = 19;
 float narrowBandCentre (int bandIndex) noexcept;
 
 // RMS level of the first count samples in dB. Silence (and anything that is not a
-// number) reads -60 dB; other levels are floored at -100 dB.
+// number) reads -60 dB; other levels are floored at -100 dB. The level is always
+// finite: when the squares overflow a float sum it is measured in double
+// precision, with infinite samples counted as the largest float, so the loudest
+// possible level is about +770.6 dB.
 float rmsDecibels (const float* samples, int count) noexcept;
 
 // The same measurement over a capture ring that the audio thread may be writing

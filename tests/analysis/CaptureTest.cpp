@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
+#include <utility>
+
 using namespace AnalysisTesting;
 
 TEST (Capture, DoneFlagRisesWhenTheMaterialAllows)
@@ -159,6 +163,150 @@ TEST (Analysis, RecoversFromNonFiniteInput)
         EXPECT_TRUE (std::isfinite (level));
     EXPECT_GT (r.levelDb[0], -20.0f);
     EXPECT_EQ (r.lowEndClass, (int) LowEndClass::lowMidBuildup);
+}
+
+namespace
+{
+constexpr auto hugeSample = 3.0e38f;
+constexpr auto infinity = std::numeric_limits<float>::infinity();
+constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
+
+// Noise through a one-pole low-pass near 100 Hz plus a little of it unfiltered:
+// loud, with most of its energy in the sub band.
+Signal bassHeavyNoise()
+{
+    auto random = std::make_shared<juce::Random> (7);
+    auto state = std::make_shared<float> (0.0f);
+    return [=] (int64_t) {
+        const auto white = random->nextFloat() * 2.0f - 1.0f;
+        *state += 0.013f * (white - *state);
+        return 4.0f * *state + 0.02f * white;
+    };
+}
+
+bool readsNonFinite (const juce::String& text)
+{
+    return text.containsIgnoreCase ("inf") || text.containsIgnoreCase ("nan");
+}
+
+// Every number of a finished result is finite and none of its texts shows inf
+// or NaN.
+void expectFiniteResult (const AnalysisResult& r)
+{
+    ASSERT_TRUE (r.valid);
+    for (size_t i = 0; i < r.levelDb.size(); ++i)
+        EXPECT_TRUE (std::isfinite (r.levelDb[i])) << "level " << i << ": " << r.levelDb[i];
+
+    using R = AnalysisResult;
+    const std::pair<const char*, float R::*> numbers[] = {
+        { "subRelative", &R::subRelative },
+        { "lowMidRelative", &R::lowMidRelative },
+        { "referenceRelative", &R::referenceRelative },
+        { "severity", &R::severity },
+        { "suggestedMud", &R::suggestedMud },
+        { "suggestedTightness", &R::suggestedTightness },
+        { "suggestedFocus", &R::suggestedFocus },
+        { "suggestedMix", &R::suggestedMix },
+        { "peakFrequency", &R::peakFrequency },
+        { "peakGainDb", &R::peakGainDb },
+        { "peakQ", &R::peakQ },
+    };
+    for (const auto& [name, member] : numbers)
+        EXPECT_TRUE (std::isfinite (r.*member)) << name << ": " << r.*member;
+
+    for (const auto* text : { &r.title, &r.detail, &r.confidenceText })
+        EXPECT_FALSE (readsNonFinite (*text)) << *text;
+}
+} // namespace
+
+// Samples near the largest float overflow the capture's filters, and the rings
+// keep what came out (huge values, infinities, NaN) for eight seconds. An
+// analysis of such a capture must still read finite levels: in the result, the
+// explanation, and what Apply writes and says.
+TEST (Analysis, OverflowedCaptureReadsFiniteLevels)
+{
+    struct Case
+    {
+        const char* what;
+        Signal burst;
+    };
+    const Case cases[] = {
+        { "alternating at the Nyquist frequency", [] (int64_t n) { return (n % 2) ? hugeSample : -hugeSample; } },
+        { "50 Hz square wave", [] (int64_t n) { return (n / 480) % 2 ? hugeSample : -hugeSample; } },
+        { "steps mixed with infinities and NaN",
+          [] (int64_t n) {
+              const float cycle[] = { hugeSample, hugeSample, -infinity, notANumber,
+                                      -hugeSample, -hugeSample, infinity };
+              return cycle[(n / 60) % 7];
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Rig rig;
+        rig.play (c.burst, 4800);
+        // The capture is measured before the burst can leave the rings.
+        ASSERT_GT (rig.blocksUntilDone (bassHeavyNoise(), 800), 0);
+        ASSERT_LE (rig.position, eightSeconds);
+
+        auto& p = *rig.processor;
+        p.runAnalysis();
+        const auto r = p.getAnalysisResult();
+        expectFiniteResult (r);
+        EXPECT_GT (r.levelDb[0], 700.0f) << "the burst is as loud as it gets";
+        EXPECT_FALSE (readsNonFinite (p.getExplanationText())) << p.getExplanationText();
+
+        p.applySuggestions();
+        for (const auto* id : { &kParamMud, &kParamTightness, &kParamFocus, &kParamMix })
+        {
+            const auto value = p.parameters.getRawParameterValue (id->getParamID())->load();
+            EXPECT_TRUE (std::isfinite (value)) << id->getParamID() << ": " << value;
+        }
+        for (const auto* cut : { &p.peakCutFrequency, &p.peakCutGainDb, &p.peakCutQ })
+            EXPECT_TRUE (std::isfinite (cut->load()));
+        EXPECT_FALSE (readsNonFinite (p.getApplyMessage())) << p.getApplyMessage();
+    }
+}
+
+// Rings as an overflowed capture can leave them, laid out so that the sub band
+// reads as loud as the broadband signal and the peak search runs over narrow
+// bands holding infinities and NaN. Before levels were kept finite, both
+// broadband and sub read +inf and their relative level was NaN.
+TEST (Analysis, OverflowedRingsGiveAFiniteResultAndPeak)
+{
+    constexpr int length = 4800;
+    constexpr int peakBand = 9;
+    auto ringOf = [] (auto sampleAt) {
+        std::vector<float> ring (length);
+        for (int i = 0; i < length; ++i)
+            ring[(size_t) i] = sampleAt (i);
+        return ring;
+    };
+
+    CaptureRings rings;
+    rings.broadband = ringOf ([] (int i) { return i % 2 ? hugeSample : -hugeSample; }); // float sum overflows
+    rings.sub = ringOf ([] (int) { return infinity; });
+    rings.lowMid = ringOf ([] (int) { return notANumber; });
+    rings.reference = ringOf ([] (int i) { return i % 2 ? -infinity : notANumber; });
+    for (int k = 0; k < numNarrowBands; ++k)
+        rings.bands[(size_t) k] = k == peakBand ? ringOf ([] (int) { return -infinity; })
+                                                : ringOf ([] (int i) { return i % 2 ? 1.5e38f : notANumber; });
+
+    const auto r = analyseCapture (rings, length, length, TargetMode::mixBus);
+    expectFiniteResult (r);
+
+    // Infinities count as the largest float; a ring holding NaN reads as silence.
+    const auto dB = [] (double rms) { return (float) (20.0 * std::log10 (rms)); };
+    const auto largest = (double) std::numeric_limits<float>::max();
+    EXPECT_NEAR (r.levelDb[0], dB (hugeSample), 1.0e-3f);
+    EXPECT_NEAR (r.levelDb[1], dB (largest), 1.0e-3f);
+    EXPECT_EQ (r.levelDb[2], -60.0f);
+    EXPECT_EQ (r.levelDb[3], -60.0f);
+    EXPECT_EQ (r.subRelative, 1.0f);
+    EXPECT_EQ (r.lowMidRelative, 0.0f);
+    EXPECT_EQ (r.lowEndClass, (int) LowEndClass::strongSub);
+    ASSERT_TRUE (r.hasPeak);
+    EXPECT_EQ (r.peakFrequency, narrowBandCentre (peakBand));
 }
 
 TEST (Analysis, TargetModeChangesClassAndWording)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace Quorvix;
@@ -32,6 +34,40 @@ TEST (Levels, RmsDecibels)
     EXPECT_NEAR (rmsDecibels (half.data(), 2), 0.0f, 1.0e-6f) << "only the first count samples";
     EXPECT_NEAR (decibelsFromSumOfSquares (64.0 * 0.01, 64), -20.0f, 1.0e-4f);
     EXPECT_EQ (decibelsFromSumOfSquares (-1.0e-12, 64), -60.0f) << "rounding below zero is silence";
+}
+
+// Squares of samples above about 1.8e19 overflow a float sum; overflowed
+// filters leave infinities and NaN. Every level stays finite and comparable.
+TEST (Levels, OverflowingSamplesReadFiniteLevels)
+{
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto largest = std::numeric_limits<float>::max();
+    const auto dB = [] (double rms) { return (float) (20.0 * std::log10 (rms)); };
+    struct Case
+    {
+        const char* what;
+        std::vector<float> samples;
+        float expected;
+    };
+    const Case cases[] = {
+        { "finite samples whose squares overflow the sum", std::vector<float> (64, 1.0e19f), dB (1.0e19) },
+        { "near the largest float, alternating sign", { 3.0e38f, -3.0e38f, 3.0e38f, -3.0e38f }, dB (3.0e38) },
+        { "half of them zero", { 3.0e38f, 0.0f, -3.0e38f, 0.0f }, dB (3.0e38 / std::sqrt (2.0)) },
+        { "the largest float: its rms cannot round up to inf", std::vector<float> (64, largest), dB (largest) },
+        { "infinities count as the largest float", { inf, -inf, inf }, dB (largest) },
+        { "NaN among infinities is not a number: silence", { -inf, nan, nan, -inf }, -60.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto count = (int) c.samples.size();
+        EXPECT_NEAR (rmsDecibels (c.samples.data(), count), c.expected, 1.0e-3f) << c.what;
+        EXPECT_NEAR (sharedRmsDecibels (c.samples, count), c.expected, 1.0e-3f) << c.what;
+    }
+
+    // Two such levels still compare: a band as loud as the broadband signal.
+    const std::vector<float> infinities (16, inf), huge (16, 3.0e38f);
+    EXPECT_EQ (relativeBandLevel (rmsDecibels (infinities.data(), 16), rmsDecibels (huge.data(), 16)), 1.0f);
 }
 
 TEST (Levels, RelativeBandLevel)

@@ -129,8 +129,10 @@ TEST (ToneChain, MixAndOutputGainScaleDryAndWetAsExpected)
             buffer.makeCopyOf (input);
             process (chain, buffer, s);
             if (pass == 3)
+            {
                 EXPECT_NEAR (gainDb (rms (buffer.getReadPointer (0, 1024), 1024) / rms (input.getReadPointer (0, 1024), 1024)),
                              c.expectedLevelDb, 0.05);
+            }
         }
     }
 
