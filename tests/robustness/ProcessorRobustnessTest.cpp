@@ -103,7 +103,9 @@ TEST (ProcessorRobustness, CaptureAndSpectraRecoverFromNonFiniteInput)
             {
                 ASSERT_TRUE (std::isfinite (a[i])) << "point " << i;
                 if (b[i] > 1.0e-3f)
+                {
                     EXPECT_NEAR (a[i] / b[i], 1.0f, 0.3f) << "point " << i;
+                }
             }
         }
 
