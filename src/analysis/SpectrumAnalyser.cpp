@@ -37,7 +37,7 @@ void SpectrumAnalyser::prepare (double newSampleRate)
     updateBinPositions();
     fifo.fill (0.0f);
     std::fill (fft.input(), fft.input() + fftSize, 0.0f);
-    magnitudes.fill (0.0f);
+    binMagnitudes.fill (0.0f);
     outputFrame.fill (0.0f);
     smoothedFrame.fill (0.0f);
     fifoIndex = 0;
@@ -89,9 +89,9 @@ void SpectrumAnalyser::computeFrame() noexcept
     // taken, without a square root for each of the other thousand bins.
     const auto* bins = fft.bins();
     for (int k = 0; k <= highestBin; ++k)
-        magnitudes[(size_t) k] = std::abs (bins[k]);
+        binMagnitudes[(size_t) k] = std::abs (bins[k]);
 
-    mapToDisplayPoints (magnitudes.data(), outputFrame.data());
+    mapToDisplayPoints (binMagnitudes.data(), outputFrame.data());
     publish();
 }
 

@@ -58,7 +58,7 @@ private:
     RealFft fft { fftSize }; // its input holds the frame waiting to be transformed
     juce::dsp::WindowingFunction<float> window { (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann };
     std::array<float, 2 * fftSize> fifo {};
-    std::array<float, fftSize / 2 + 1> magnitudes {};
+    std::array<float, fftSize / 2 + 1> binMagnitudes {};
     int fifoIndex = 0;
     bool nextBlockReady = false;
     Frame outputFrame {};

@@ -2,6 +2,7 @@
 // run one after another, one sample at a time, as a single juce::dsp::IIR::Filter
 // each. Every ring sample must come out with the same bits, and the finished
 // analysis must be the one the reference capture gives.
+#include "ResultNumbers.h"
 #include "analysis/LowEndAnalyser.h"
 #include "support/Signals.h"
 
@@ -132,21 +133,7 @@ void expectSameResult (const AnalysisResult& a, const AnalysisResult& b)
     for (size_t i = 0; i < a.levelDb.size(); ++i)
         EXPECT_PRED2 (sameBits, a.levelDb[i], b.levelDb[i]) << "level " << i;
 
-    using R = AnalysisResult;
-    const std::pair<const char*, float R::*> numbers[] = {
-        { "subRelative", &R::subRelative },
-        { "lowMidRelative", &R::lowMidRelative },
-        { "referenceRelative", &R::referenceRelative },
-        { "severity", &R::severity },
-        { "peakFrequency", &R::peakFrequency },
-        { "peakGainDb", &R::peakGainDb },
-        { "peakQ", &R::peakQ },
-        { "suggestedMud", &R::suggestedMud },
-        { "suggestedTightness", &R::suggestedTightness },
-        { "suggestedFocus", &R::suggestedFocus },
-        { "suggestedMix", &R::suggestedMix },
-    };
-    for (const auto& [name, member] : numbers)
+    for (const auto& [name, member] : Quorvix::Testing::resultNumbers)
         EXPECT_PRED2 (sameBits, a.*member, b.*member) << name;
 
     EXPECT_EQ (a.lowEndClass, b.lowEndClass);

@@ -1,4 +1,5 @@
 // The capture and the finished analysis on real signals, through the processor.
+#include "ResultNumbers.h"
 #include "SignalRig.h"
 #include "analysis/Levels.h"
 
@@ -197,21 +198,7 @@ void expectFiniteResult (const AnalysisResult& r)
     for (size_t i = 0; i < r.levelDb.size(); ++i)
         EXPECT_TRUE (std::isfinite (r.levelDb[i])) << "level " << i << ": " << r.levelDb[i];
 
-    using R = AnalysisResult;
-    const std::pair<const char*, float R::*> numbers[] = {
-        { "subRelative", &R::subRelative },
-        { "lowMidRelative", &R::lowMidRelative },
-        { "referenceRelative", &R::referenceRelative },
-        { "severity", &R::severity },
-        { "suggestedMud", &R::suggestedMud },
-        { "suggestedTightness", &R::suggestedTightness },
-        { "suggestedFocus", &R::suggestedFocus },
-        { "suggestedMix", &R::suggestedMix },
-        { "peakFrequency", &R::peakFrequency },
-        { "peakGainDb", &R::peakGainDb },
-        { "peakQ", &R::peakQ },
-    };
-    for (const auto& [name, member] : numbers)
+    for (const auto& [name, member] : Quorvix::Testing::resultNumbers)
         EXPECT_TRUE (std::isfinite (r.*member)) << name << ": " << r.*member;
 
     for (const auto* text : { &r.title, &r.detail, &r.confidenceText })

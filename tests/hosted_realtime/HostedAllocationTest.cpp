@@ -1,12 +1,12 @@
 // The same no-heap rule as seen by a host: the counting allocator in this
 // executable also sees every allocation and free made inside the plug-in's shared
 // object and inside the libraries linked into it.
+#include "support/BufferingTransform.h"
 #include "support/CountingAllocator.h"
 #include "support/HostedPlugin.h"
 #include "support/ModuleSymbol.h"
 #include "support/Signals.h"
 
-#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -81,27 +81,18 @@ TEST (HostedAudioThread, TwelveSecondsWithEverySettingMovingTouchNoHeap)
 
 TEST (HostedAudioThread, CounterSeesHeapCallsInsideAnotherSharedObject)
 {
-    // FFTW as a shared library, planned in place on arrays that may be unaligned:
-    // each run takes a scratch buffer with memalign and frees it, inside the
-    // library, as a plug-in's statically linked copy would.
+    // FFTW as a shared library: its heap calls are made inside another object, as
+    // those of the plug-in's statically linked copy are.
     auto* library = dlopen ("libfftw3f.so.3", RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE (library, nullptr) << dlerror();
-    const auto planR2c = reinterpret_cast<decltype (&fftwf_plan_dft_r2c_1d)> (dlsym (library, "fftwf_plan_dft_r2c_1d"));
-    const auto execute = reinterpret_cast<decltype (&fftwf_execute)> (dlsym (library, "fftwf_execute"));
-    const auto destroy = reinterpret_cast<decltype (&fftwf_destroy_plan)> (dlsym (library, "fftwf_destroy_plan"));
-    ASSERT_TRUE (planR2c != nullptr && execute != nullptr && destroy != nullptr);
+    const FftwFunctions fftw {
+        reinterpret_cast<decltype (&fftwf_plan_dft_r2c_1d)> (dlsym (library, "fftwf_plan_dft_r2c_1d")),
+        reinterpret_cast<decltype (&fftwf_execute)> (dlsym (library, "fftwf_execute")),
+        reinterpret_cast<decltype (&fftwf_destroy_plan)> (dlsym (library, "fftwf_destroy_plan")),
+    };
+    ASSERT_TRUE (fftw.plan != nullptr && fftw.execute != nullptr && fftw.destroy != nullptr);
 
-    std::vector<float> data (2050);
-    auto* plan = planR2c (2048, data.data(), reinterpret_cast<fftwf_complex*> (data.data()), FFTW_ESTIMATE | FFTW_UNALIGNED);
-    ASSERT_NE (plan, nullptr);
-    std::size_t allocations = 0, frees = 0;
-    {
-        ScopedAllocationCount counter;
-        execute (plan);
-        allocations = counter.allocations();
-        frees = counter.frees();
-    }
-    destroy (plan);
-    EXPECT_EQ (allocations, 1u);
-    EXPECT_EQ (frees, 1u);
+    const auto calls = heapCallsOfABufferingRun (fftw);
+    EXPECT_EQ (calls.allocations, 1u);
+    EXPECT_EQ (calls.frees, 1u);
 }

@@ -3,10 +3,9 @@
 // those made inside the libraries the plug-in links.
 #include "analysis/RealFft.h"
 #include "core/QuorvixProcessor.h"
+#include "support/BufferingTransform.h"
 #include "support/CountingAllocator.h"
 #include "support/Signals.h"
-
-#include <fftw3.h>
 
 #include <gtest/gtest.h>
 
@@ -143,23 +142,7 @@ TEST (AudioThread, CounterSeesEveryHeapEntryPoint)
 
 TEST (AudioThread, CounterSeesTheHeapCallsOfABufferingTransform)
 {
-    // The fault the counter must see: FFTW planned in place on arrays that may be
-    // unaligned picks a solver that takes a scratch buffer with memalign and frees
-    // it on every run.
-    constexpr int size = 2048;
-    auto* data = fftwf_alloc_real (size + 2);
-    auto* plan = fftwf_plan_dft_r2c_1d (size, data, reinterpret_cast<fftwf_complex*> (data),
-                                        FFTW_ESTIMATE | FFTW_UNALIGNED);
-    ASSERT_NE (plan, nullptr);
-    std::size_t allocations = 0, frees = 0;
-    {
-        ScopedAllocationCount counter;
-        fftwf_execute (plan);
-        allocations = counter.allocations();
-        frees = counter.frees();
-    }
-    fftwf_destroy_plan (plan);
-    fftwf_free (data);
-    EXPECT_EQ (allocations, 1u);
-    EXPECT_EQ (frees, 1u);
+    const auto calls = heapCallsOfABufferingRun ({ &fftwf_plan_dft_r2c_1d, &fftwf_execute, &fftwf_destroy_plan });
+    EXPECT_EQ (calls.allocations, 1u);
+    EXPECT_EQ (calls.frees, 1u);
 }
